@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <exception>
+
+namespace db {
+
+// Errors raised by the database layer. They carry the text the user is shown; the layer
+// itself never shows anything. Event handlers let them propagate to the application's
+// error display.
+class Error : public std::exception {
+public:
+    explicit Error(QString message);
+    const QString& message() const noexcept { return m_message; }
+    const char* what() const noexcept override { return m_utf8.constData(); }
+
+private:
+    QString m_message;
+    QByteArray m_utf8;
+};
+
+// A text that does not convert to the number or truth value it should hold.
+class ConvertError : public Error {
+public:
+    using Error::Error;
+};
+
+// Anything the storage engine or a dataset refuses.
+class DatabaseError : public Error {
+public:
+    using Error::Error;
+};
+
+// An update or delete of a row that another connection changed or removed after it was read.
+class ConflictError : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
+};
+
+} // namespace db

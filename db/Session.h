@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QFlags>
+#include <QMap>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QSqlDatabase;
+
+namespace db {
+
+enum class Dialect { Sqlite, Postgres };
+
+// An open connection of a session to the database an alias names.
+struct Connection {
+    QString name; // Qt's connection name, unique per session and alias
+    Dialect dialect = Dialect::Sqlite;
+    QString description; // where it points, for messages
+    QSqlDatabase database() const;
+};
+
+// The set of database aliases of the running program, and the connections opened through them.
+// Registration follows the engine's sequence: switch the configuration to session-only (which
+// starts the engine), add the alias, switch back to all modes. Nothing is ever written to a
+// persistent configuration: aliases live only as long as the session.
+class Session {
+public:
+    enum ConfigModeFlag { Virtual = 0x1, Persistent = 0x2, SessionOnly = 0x4 };
+    Q_DECLARE_FLAGS(ConfigModes, ConfigModeFlag)
+    static constexpr ConfigModes AllModes = ConfigModes(Virtual | Persistent | SessionOnly);
+
+    // Starts the engine; returns 0, or the engine's status when it cannot start.
+    using EngineStarter = std::function<int()>;
+
+    // The starter exists for tests; the default one checks that the SQL drivers are present.
+    explicit Session(EngineStarter starter = {});
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // The program's one session.
+    static Session& instance();
+
+    ConfigModes configMode() const { return m_mode; }
+    // The first call starts the engine and fails with the engine's status when it cannot.
+    void setConfigMode(ConfigModes mode);
+    bool engineStarted() const { return m_started; }
+
+    // Adds an alias with exactly the parameters "PATH" and "DEFAULT DRIVER". Fails for a name
+    // already taken, an empty path, or a driver the session does not know.
+    void addStandardAlias(const QString& name, const QString& path, const QString& defaultDriver);
+    bool hasAlias(const QString& name) const;
+    QMap<QString, QString> aliasParams(const QString& name) const;
+    // The configuration mode in force when the alias was added.
+    ConfigModes aliasMode(const QString& name) const;
+
+    // The connection of an alias, opened on first use. For driver "PARADOX" that is the
+    // embedded file gai.sqlite in the alias folder, created with both tables when missing.
+    const Connection& connection(const QString& alias);
+    // Closes every connection of this session; the aliases stay.
+    void closeConnections();
+
+    static QString embeddedFileName();
+
+private:
+    struct Alias {
+        QMap<QString, QString> params;
+        ConfigModes mode;
+    };
+    QString findAliasKey(const QString& name) const;
+
+    EngineStarter m_starter;
+    ConfigModes m_mode = AllModes;
+    bool m_started = false;
+    QMap<QString, Alias> m_aliases; // keyed by the name in upper case
+    QMap<QString, Connection> m_connections;
+    QString m_id;
+};
+
+// The program's registration of an alias on a folder: session-only mode, add the alias,
+// all modes back — even when adding fails; nothing after a failed first step.
+void registerAlias(Session& session, const QString& name, const QString& folder, const QString& driver);
+
+// The folder written as a directory path that ends in the separator.
+QString folderWithSeparator(const QString& folder);
+
+} // namespace db
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(db::Session::ConfigModes)
