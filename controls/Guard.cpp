@@ -1,0 +1,28 @@
+#include "controls/Guard.h"
+
+#include "controls/MessageBoxes.h"
+
+using namespace Qt::StringLiterals;
+
+namespace controls {
+
+void showException(const std::exception_ptr& error) noexcept
+{
+    QString message;
+    try {
+        std::rethrow_exception(error);
+    } catch (const db::Error& e) {
+        message = e.message();
+    } catch (const std::exception& e) {
+        message = QString::fromUtf8(e.what());
+    } catch (...) {
+        message = u"Unknown error"_s;
+    }
+    try {
+        messageBoxes().showError(errorDisplayText(message));
+    } catch (...) {
+        // Nothing sensible is left to do when the error display itself fails.
+    }
+}
+
+} // namespace controls
