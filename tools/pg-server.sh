@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# A throwaway PostgreSQL server for the tests: a fresh cluster in a temporary folder, reached over
+# a unix socket in that folder and on 127.0.0.1, removed again when this script ends.
+#
+#   tools/pg-server.sh COMMAND [ARG...]   run COMMAND with GAI_TEST_PG naming the server, then stop it
+#   tools/pg-server.sh                    print the server's environment and keep it until Ctrl-C
+#
+# The server runs as user postgres when started by root (initdb refuses root), otherwise as the
+# calling user. Authentication is "trust": the cluster only ever holds test data.
+set -euo pipefail
+
+bindir=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
+if [ -z "$bindir" ] || [ ! -x "$bindir/initdb" ]; then
+    echo "pg-server: no PostgreSQL server binaries under /usr/lib/postgresql (package postgresql)" >&2
+    exit 1
+fi
+
+dir=$(mktemp -d "${TMPDIR:-/tmp}/gai-pg.XXXXXX")
+chmod 755 "$dir"
+mkdir "$dir/socket"
+as_server=()
+if [ "$(id -u)" -eq 0 ]; then
+    chown postgres: "$dir" "$dir/socket"
+    as_server=(runuser -u postgres --)
+fi
+
+started=""
+stop_server() {
+    if [ -n "$started" ]; then
+        "${as_server[@]}" "$bindir/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null 2>&1 || true
+    fi
+    rm -rf "$dir"
+}
+trap stop_server EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+"${as_server[@]}" "$bindir/initdb" -D "$dir/data" -U postgres -A trust -E UTF8 --locale=C.UTF-8 --no-sync \
+    >"$dir/initdb.log" 2>&1 || {
+    cat "$dir/initdb.log" >&2
+    exit 1
+}
+
+# A port picked at random, tried again when another server already has it.
+for _ in 1 2 3 4 5; do
+    port=$((20000 + RANDOM % 30000))
+    if "${as_server[@]}" "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -o \
+        "-k $dir/socket -p $port -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200" \
+        start >/dev/null 2>&1; then
+        started=yes
+        break
+    fi
+done
+if [ -z "$started" ]; then
+    echo "pg-server: the server did not start:" >&2
+    cat "$dir/server.log" >&2 || true
+    exit 1
+fi
+
+export GAI_TEST_PG="host=$dir/socket port=$port user=postgres dbname=postgres"
+echo "pg-server: PostgreSQL $("$bindir/postgres" --version | awk '{print $3}') running in $dir"
+echo "export GAI_TEST_PG=\"$GAI_TEST_PG\""
+echo "# over TCP: host=127.0.0.1 port=$port user=postgres dbname=postgres"
+
+if [ $# -gt 0 ]; then
+    "$@"
+else
+    echo "pg-server: press Ctrl-C to stop the server"
+    while true; do sleep 3600; done
+fi
