@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+namespace db {
+class Query;
+}
+
+class TForm4 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm4(QWidget* parent = nullptr);
+
+    // The statement the main window replaces Query1's with each time it opens this window.
+    QString statement() const;
+
+    db::Query* Query1;
+};
+
+extern TForm4* Form4;
