@@ -1,0 +1,74 @@
+#pragma once
+
+#include "app/Rights.h"
+
+#include <QMainWindow>
+#include <optional>
+
+class QAction;
+class QMdiArea;
+class QMenu;
+class QMenuBar;
+
+namespace db {
+class Query;
+}
+
+// The main window: the frame that holds the work windows, and the menu that opens them.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+
+    void FormCreate();
+    // Runs when the loop first shows the window, before it comes onto the screen: hides the work
+    // windows and holds the frame back until the login dialog has closed.
+    void FormShow();
+    void FormClose();
+
+    void N2Click();
+    void N4Click();
+    void N6Click();
+    void N8Click();
+    void N9Click();
+
+    // Disables the items the signed-in group may not use and keeps the group, which every
+    // command that opens a work window checks again.
+    void applyRights(int group);
+
+    // The steps every command that opens a work window shares: make the window a maximized child
+    // of the frame, then replace Query1's statement and open it.
+    void openWorkWindow(QWidget* window, db::Query* query, const QString& statement);
+
+    void setVisible(bool visible) override;
+
+    QMdiArea* MdiArea;
+    QMenuBar* MainMenu1;
+    QMenu* N1Menu;
+    QMenu* N5Menu;
+    QAction* N1;
+    QAction* N2;
+    QAction* N3;
+    QAction* N4;
+    QAction* N5;
+    QAction* N6;
+    QAction* N7;
+    QAction* N8;
+    QAction* N9;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QAction* action(app::rights::Item item) const;
+    // False, after telling the person, when the signed-in group may not use the item.
+    bool allowed(app::rights::Item item);
+
+    std::optional<int> m_group;
+    bool m_shown = false;
+    bool m_inFormShow = false;
+    bool m_ending = false;
+};
+
+extern TForm1* Form1;
