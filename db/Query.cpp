@@ -42,6 +42,8 @@ const QString kConflictMessage =
     u"The record was changed or deleted by another user since it was read. Nothing was saved; "
     "open the table again to see its current contents."_s;
 
+const QString kDeletedMessage = u"The record was deleted by another user."_s;
+
 } // namespace
 
 Query::Query(QObject* parent) : QObject(parent) {}
@@ -602,6 +604,37 @@ void Query::updateRecord()
 {
     checkEditing();
     emit updateRecordRequested();
+}
+
+void Query::refreshRecord()
+{
+    checkActive();
+    if (m_state != State::Browse)
+        fail(u"Dataset not in browse mode"_s);
+    if (m_count == 0)
+        fail(u"Cannot perform this operation on an empty dataset"_s);
+    const QVariant key = storedRow(m_cur).at(schema::kKeyColumn);
+    QStringList columns;
+    for (const schema::Column& c : m_table->columns)
+        columns.append(quoted(c.name));
+    QSqlQuery q(m_connection.database());
+    q.setForwardOnly(true);
+    if (!q.prepare(u"SELECT "_s + columns.join(u',') + u" FROM "_s + quoted(m_table->name) + u" WHERE "_s +
+                   quoted(m_table->columns.at(schema::kKeyColumn).name) + u" = ?"_s))
+        failEngine(q);
+    q.bindValue(0, key);
+    if (!q.exec())
+        failEngine(q);
+    if (!q.next())
+        throw ConflictError(kDeletedMessage);
+    Row fresh(m_table->columns.size());
+    for (int c = 0; c < fresh.size(); ++c)
+        fresh[c] = q.value(c);
+    auto p = m_pages.find(m_cur / kPageSize);
+    if (p != m_pages.end() && m_cur % kPageSize < p->second.rows.size())
+        p->second.rows[m_cur % kPageSize] = fresh;
+    emit rowChanged(m_cur);
+    emit currentChanged();
 }
 
 QString Query::nullSafeEquals() const

@@ -87,6 +87,9 @@ public:
     void deleteRecord();
     // Asks bound controls to hand over text they hold and have not handed over yet.
     void updateRecord();
+    // Reads the current row afresh from its table by its key, so a following edit starts from
+    // what the table holds now. Only in browse mode; fails when the row no longer exists.
+    void refreshRecord();
     bool isModified() const { return m_modified; }
 
     // Rows as a grid shows them: the result's rows and, while inserting, the new row in its place.

@@ -1,0 +1,44 @@
+#include "db/ExamResult.h"
+
+#include "db/Convert.h"
+#include "db/Errors.h"
+#include "db/Query.h"
+
+namespace db {
+
+namespace {
+
+// Columns of the user table, by position.
+constexpr int kTries = 5;
+constexpr int kBest = 6;
+
+// Two exams of the same user rarely end in the same moment; a few tries are plenty.
+constexpr int kAttempts = 5;
+
+} // namespace
+
+void recordExamResult(Query& user, int rightAnswers)
+{
+    for (int attempt = 1;; ++attempt) {
+        user.refreshRecord();
+        const int tries = convert::toInt(user.fieldText(kTries));
+        const int best = convert::toInt(user.fieldText(kBest));
+        user.edit();
+        try {
+            user.setFieldText(kTries, convert::fromInt(tries + 1));
+            if (best < rightAnswers)
+                user.setFieldText(kBest, convert::fromInt(rightAnswers));
+            user.post();
+            return;
+        } catch (const ConflictError&) {
+            user.cancel();
+            if (attempt == kAttempts)
+                throw;
+        } catch (...) {
+            user.cancel();
+            throw;
+        }
+    }
+}
+
+} // namespace db
