@@ -1,7 +1,9 @@
 #include "db/Session.h"
 
+#include "db/EngineConfig.h"
 #include "db/Errors.h"
 #include "db/Schema.h"
+#include "db/SchemaSql.h"
 
 #include <QAtomicInteger>
 #include <QDir>
@@ -44,19 +46,6 @@ void exec(QSqlDatabase& db, const QString& sql, const QString& file)
         throw DatabaseError(u"%1\nFile: %2"_s.arg(engineText(q.lastError()), QDir::toNativeSeparators(file)));
 }
 
-QString createTableSql(const schema::Table& table)
-{
-    QStringList columns;
-    for (const schema::Column& c : table.columns) {
-        QString def = u"\"%1\" "_s.arg(c.name);
-        def += c.type == schema::ColumnType::Integer ? u"INTEGER PRIMARY KEY"_s : u"TEXT"_s;
-        if (c.hasDefault)
-            def += u" DEFAULT '%1'"_s.arg(QString(c.defaultValue).replace(u"'"_s, u"''"_s));
-        columns.append(def);
-    }
-    return u"CREATE TABLE IF NOT EXISTS \"%1\" (%2)"_s.arg(table.name, columns.join(u", "_s));
-}
-
 // Opens (and, when missing, creates) the embedded database file of an alias folder.
 void openEmbedded(const QString& connectionName, const QString& folder)
 {
@@ -78,18 +67,8 @@ void openEmbedded(const QString& connectionName, const QString& folder)
         // A returned post is on disk: write-ahead log, synced at every commit.
         exec(db, u"PRAGMA journal_mode=WAL"_s, file);
         exec(db, u"PRAGMA synchronous=FULL"_s, file);
-        if (!existed) {
-            if (!db.transaction())
-                throw DatabaseError(engineText(db.lastError()));
-            for (const schema::Table* table : schema::tables()) {
-                exec(db, createTableSql(*table), file);
-                for (const QString& column : table->indexedColumns)
-                    exec(db, u"CREATE INDEX IF NOT EXISTS \"%1_%2\" ON \"%1\" (\"%2\")"_s.arg(table->name, column),
-                         file);
-            }
-            if (!db.commit())
-                throw DatabaseError(engineText(db.lastError()));
-        }
+        if (!existed)
+            schema::createMissingTables(db, Dialect::Sqlite, u"File: %1"_s.arg(QDir::toNativeSeparators(file)));
     } catch (...) {
         db.close();
         QSqlDatabase::removeDatabase(connectionName);
@@ -99,6 +78,44 @@ void openEmbedded(const QString& connectionName, const QString& folder)
             QFile::remove(file + u"-shm"_s);
         }
         throw;
+    }
+}
+
+// Opens the server database gai.conf names and creates the tables it lacks, so a new server
+// database needs no preparation beyond the rights to create them.
+void openPostgres(const QString& connectionName, const EngineConfig& config, const QString& description)
+{
+    if (!QSqlDatabase::isDriverAvailable(u"QPSQL"_s))
+        throw DatabaseError(u"The PostgreSQL driver (QPSQL) is not installed.\nDatabase: %1"_s.arg(description));
+    QString error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_s, connectionName);
+        db.setHostName(config.host);
+        if (config.port != 0)
+            db.setPort(config.port);
+        db.setDatabaseName(config.database);
+        db.setUserName(config.user);
+        // Without a limit a workstation whose server is away would hang at sign-in.
+        QStringList options{u"connect_timeout=10"_s};
+        if (!config.service.isEmpty())
+            options.append(
+                u"service='%1'"_s.arg(QString(config.service).replace(u"\\"_s, u"\\\\"_s).replace(u"'"_s, u"\\'"_s)));
+        db.setConnectOptions(options.join(u';'));
+        if (!db.open()) {
+            error = u"%1\nDatabase: %2"_s.arg(engineText(db.lastError()), description);
+        } else {
+            try {
+                schema::createMissingTables(db, Dialect::Postgres, u"Database: %1"_s.arg(description));
+            } catch (const DatabaseError& e) {
+                error = e.message();
+            }
+        }
+        if (!error.isEmpty())
+            db.close();
+    }
+    if (!error.isEmpty()) {
+        QSqlDatabase::removeDatabase(connectionName);
+        throw DatabaseError(error);
     }
 }
 
@@ -194,10 +211,17 @@ const Connection& Session::connection(const QString& alias)
     const Alias& a = m_aliases[key];
     Connection c;
     c.name = u"gai-session%1-%2"_s.arg(m_id, key);
-    c.dialect = Dialect::Sqlite;
     const QString folder = a.params.value(kPath);
-    c.description = QDir::toNativeSeparators(QDir(folder).filePath(embeddedFileName()));
-    openEmbedded(c.name, folder);
+    const EngineConfig config = readEngineConfig(folder, key);
+    if (config.driver == EngineConfig::Driver::Postgres) {
+        c.dialect = Dialect::Postgres;
+        c.description = config.description();
+        openPostgres(c.name, config, c.description);
+    } else {
+        c.dialect = Dialect::Sqlite;
+        c.description = QDir::toNativeSeparators(QDir(folder).filePath(embeddedFileName()));
+        openEmbedded(c.name, folder);
+    }
     return *m_connections.insert(key, c);
 }
 
@@ -228,6 +252,8 @@ void registerAlias(Session& session, const QString& name, const QString& folder,
         throw;
     }
     session.setConfigMode(Session::AllModes);
+    // A damaged gai.conf is reported at start; the alias stays, and every use of it reports it again.
+    readEngineConfig(folder, name);
 }
 
 QString folderWithSeparator(const QString& folder)

@@ -1,0 +1,185 @@
+#include "db/EngineConfig.h"
+
+#include "db/Errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace db {
+
+namespace {
+
+const QStringList kKeys{u"DRIVER"_s, u"SERVICE"_s, u"HOST"_s, u"PORT"_s, u"DATABASE"_s, u"USER"_s};
+
+class Reader {
+public:
+    Reader(QString file, QString alias) : m_file(std::move(file)), m_alias(std::move(alias)) {}
+
+    EngineConfig read()
+    {
+        const QFileInfo info(m_file);
+        if (!info.exists())
+            return {};
+        if (!info.isFile())
+            throw DatabaseError(u"Cannot read %1: it is not a file"_s.arg(nativeFile()));
+        QFile f(m_file);
+        if (!f.open(QIODevice::ReadOnly))
+            throw DatabaseError(u"Cannot read %1: %2"_s.arg(nativeFile(), f.errorString()));
+        const QByteArray content = f.readAll();
+        if (f.error() != QFileDevice::NoError)
+            throw DatabaseError(u"Cannot read %1: %2"_s.arg(nativeFile(), f.errorString()));
+
+        const QList<QByteArray> lines = content.split('\n');
+        for (int i = 0; i < lines.size(); ++i) {
+            m_line = i + 1;
+            QByteArray raw = lines.at(i);
+            if (i == 0 && raw.startsWith("\xEF\xBB\xBF"))
+                raw.remove(0, 3);
+            QStringDecoder decode(QStringDecoder::Utf8);
+            const QString text = decode(raw);
+            if (decode.hasError())
+                fail(u"the line is not UTF-8 text"_s);
+            readLine(text.trimmed());
+        }
+        if (!m_seenAlias)
+            return {};
+        if (m_driverLine == 0) {
+            m_line = m_sectionLine;
+            fail(u"section [%1] names no DRIVER (PARADOX or POSTGRESQL)"_s.arg(m_alias));
+        }
+        if (m_config.driver == EngineConfig::Driver::Embedded && m_connectionLine != 0) {
+            m_line = m_connectionLine;
+            fail(u"connection settings need DRIVER=POSTGRESQL"_s);
+        }
+        m_config.file = m_file;
+        return m_config;
+    }
+
+private:
+    [[noreturn]] void fail(const QString& what) const
+    {
+        throw DatabaseError(u"%1, line %2: %3"_s.arg(nativeFile(), QString::number(m_line), what));
+    }
+
+    QString nativeFile() const { return QDir::toNativeSeparators(m_file); }
+
+    void readLine(const QString& line)
+    {
+        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
+            return;
+        if (line.startsWith(u'[')) {
+            if (!line.endsWith(u']') || line.size() < 3)
+                fail(u"a section header is written [NAME]"_s);
+            const QString name = line.mid(1, line.size() - 2).trimmed();
+            m_inAlias = name.compare(m_alias, Qt::CaseInsensitive) == 0;
+            m_inSection = true;
+            if (m_inAlias) {
+                if (m_seenAlias)
+                    fail(u"section [%1] appears a second time"_s.arg(m_alias));
+                m_seenAlias = true;
+                m_sectionLine = m_line;
+            }
+            return;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq <= 0)
+            fail(u"expected KEY=VALUE, a [section] or a comment, found \"%1\""_s.arg(line));
+        if (!m_inSection)
+            fail(u"a setting before the first [section]"_s);
+        if (!m_inAlias)
+            return; // other sections belong to other aliases
+        const QString key = line.left(eq).trimmed().toUpper();
+        const QString value = line.mid(eq + 1).trimmed();
+        if (key == u"PASSWORD"_s)
+            fail(u"passwords do not belong in this file: keep them in libpq's password file (.pgpass) or "
+                 "service file"_s);
+        if (!kKeys.contains(key))
+            fail(u"unknown setting %1 (known: %2)"_s.arg(line.left(eq).trimmed(), kKeys.join(u", "_s)));
+        if (m_given.contains(key))
+            fail(u"%1 is set a second time"_s.arg(key));
+        m_given.append(key);
+        if (value.isEmpty())
+            fail(u"%1 has no value"_s.arg(key));
+
+        if (key == u"DRIVER"_s) {
+            m_driverLine = m_line;
+            if (value.compare(u"POSTGRESQL"_s, Qt::CaseInsensitive) == 0)
+                m_config.driver = EngineConfig::Driver::Postgres;
+            else if (value.compare(u"PARADOX"_s, Qt::CaseInsensitive) == 0)
+                m_config.driver = EngineConfig::Driver::Embedded;
+            else
+                fail(u"unknown driver %1 (known: PARADOX, POSTGRESQL)"_s.arg(value));
+            return;
+        }
+        if (m_connectionLine == 0)
+            m_connectionLine = m_line;
+        if (key == u"SERVICE"_s) {
+            m_config.service = value;
+        } else if (key == u"HOST"_s) {
+            m_config.host = value;
+        } else if (key == u"PORT"_s) {
+            bool ok = false;
+            const int port = value.toInt(&ok);
+            if (!ok || port < 1 || port > 65535)
+                fail(u"PORT must be a number from 1 to 65535, not %1"_s.arg(value));
+            m_config.port = port;
+        } else if (key == u"DATABASE"_s) {
+            m_config.database = value;
+        } else if (key == u"USER"_s) {
+            m_config.user = value;
+        }
+    }
+
+    QString m_file;
+    QString m_alias;
+    EngineConfig m_config;
+    int m_line = 0;
+    bool m_inSection = false;
+    bool m_inAlias = false;
+    bool m_seenAlias = false;
+    int m_sectionLine = 0;
+    int m_driverLine = 0;
+    int m_connectionLine = 0;
+    QStringList m_given;
+};
+
+} // namespace
+
+QString EngineConfig::description() const
+{
+    if (driver == Driver::Embedded)
+        return u"embedded database"_s;
+    QStringList parts;
+    if (!service.isEmpty())
+        parts.append(u"service %1"_s.arg(service));
+    if (!database.isEmpty())
+        parts.append(u"database %1"_s.arg(database));
+    if (!host.isEmpty() || port != 0)
+        parts.append(u"on %1%2"_s.arg(host.isEmpty() ? u"the default host"_s : host,
+                                      port != 0 ? u":%1"_s.arg(port) : QString()));
+    if (!user.isEmpty())
+        parts.append(u"as %1"_s.arg(user));
+    QString text = u"PostgreSQL"_s;
+    if (!parts.isEmpty())
+        text += u' ' + parts.join(u' ');
+    if (!file.isEmpty())
+        text += u" (%1)"_s.arg(QDir::toNativeSeparators(file));
+    return text;
+}
+
+QString engineConfigFileName()
+{
+    return u"gai.conf"_s;
+}
+
+EngineConfig readEngineConfig(const QString& folder, const QString& alias)
+{
+    return Reader(QDir(folder).filePath(engineConfigFileName()), alias).read();
+}
+
+} // namespace db
