@@ -113,9 +113,10 @@ private slots:
         QCOMPARE(errorOf([&] { m_q->open(); }), u"Query1: Parameter 'login' has no value"_s);
         QCOMPARE(m_q->state(), Query::State::Inactive);
 
-        m_db->exec(u"DROP TABLE Questions"_s);
+        m_db->exec(u"DROP TABLE \"Questions\""_s);
         const QString message = errorOf([&] { reopen(*m_q, kQuestions); });
-        QVERIFY2(message.contains(u"no such table"_s), qPrintable(message));
+        const QString engineSays = testengine::isPostgres() ? u"does not exist"_s : u"no such table"_s;
+        QVERIFY2(message.contains(engineSays), qPrintable(message));
         QVERIFY(!message.startsWith(u"Query1"_s));
         QCOMPARE(m_q->state(), Query::State::Inactive);
     }
@@ -207,11 +208,11 @@ private slots:
         reopen(*m_q, kUsers);
         m_q->edit();
         m_q->setFieldText(u"TriesU"_s, u"2"_s);
-        QCOMPARE(m_db->exec(u"SELECT TriesU FROM UsersU"_s), QStringList{u"1"_s});
+        QCOMPARE(m_db->exec(u"SELECT \"TriesU\" FROM \"UsersU\""_s), QStringList{u"1"_s});
         m_q->post();
         QCOMPARE(m_q->state(), Query::State::Browse);
         QCOMPARE(m_q->fieldText(u"TriesU"_s), u"2"_s);
-        QCOMPARE(m_db->exec(u"SELECT NameU, TriesU, BestU FROM UsersU"_s), QStringList{u"anna|2|5"_s});
+        QCOMPARE(m_db->exec(u"SELECT \"NameU\", \"TriesU\", \"BestU\" FROM \"UsersU\""_s), QStringList{u"anna|2|5"_s});
 
         // A new row gets only the values it was given; the table's defaults fill the rest.
         m_q->append();
@@ -223,14 +224,16 @@ private slots:
         QCOMPARE(m_q->recNo(), 2);
         QCOMPARE(m_q->fieldText(u"NameU"_s), u"boris"_s);
         QCOMPARE(m_q->fieldText(u"DostupU"_s), u"0"_s);
-        QCOMPARE(m_db->exec(u"SELECT NameU, PassU, GroupU, DostupU, TriesU, BestU FROM UsersU ORDER BY ID"_s),
-                 (QStringList{u"anna|h|3|0|2|5"_s, u"boris|h2|3|0|0|0"_s}));
+        QCOMPARE(
+            m_db->exec(u"SELECT \"NameU\", \"PassU\", \"GroupU\", \"DostupU\", \"TriesU\", \"BestU\" FROM \"UsersU\" "
+                       "ORDER BY \"ID\""_s),
+            (QStringList{u"anna|h|3|0|2|5"_s, u"boris|h2|3|0|0|0"_s}));
 
         m_q->first();
         m_q->deleteRecord();
         QCOMPARE(m_q->recordCount(), 1);
         QCOMPARE(m_q->fieldText(u"NameU"_s), u"boris"_s);
-        QCOMPARE(m_db->exec(u"SELECT NameU FROM UsersU"_s), QStringList{u"boris"_s});
+        QCOMPARE(m_db->exec(u"SELECT \"NameU\" FROM \"UsersU\""_s), QStringList{u"boris"_s});
     }
 
     void leavingARowPostsOnlyWhenChanged()
@@ -244,7 +247,7 @@ private slots:
         m_q->next();
         QCOMPARE(m_q->state(), Query::State::Browse);
         QCOMPARE(m_q->recNo(), 2);
-        QCOMPARE(m_db->exec(u"SELECT Question FROM Questions ORDER BY ID"_s),
+        QCOMPARE(m_db->exec(u"SELECT \"Question\" FROM \"Questions\" ORDER BY \"ID\""_s),
                  (QStringList{u"changed"_s, u"q2"_s, u"q3"_s}));
 
         // Unchanged edits and untouched new rows are given up.
@@ -256,7 +259,7 @@ private slots:
         QCOMPARE(m_q->displayRowCount(), 4);
         m_q->prior();
         QCOMPARE(m_q->state(), Query::State::Browse);
-        QCOMPARE(m_db->exec(u"SELECT COUNT(*) FROM Questions"_s), QStringList{u"3"_s});
+        QCOMPARE(m_db->exec(u"SELECT COUNT(*) FROM \"Questions\""_s), QStringList{u"3"_s});
 
         // Text a bound control still holds is handed over before the row is left.
         connect(
@@ -264,7 +267,8 @@ private slots:
             Qt::SingleShotConnection);
         m_q->edit();
         m_q->first();
-        QCOMPARE(m_db->exec(u"SELECT RightAnswer FROM Questions ORDER BY ID"_s), (QStringList{u"1"_s, u"4"_s, u"1"_s}));
+        QCOMPARE(m_db->exec(u"SELECT \"RightAnswer\" FROM \"Questions\" ORDER BY \"ID\""_s),
+                 (QStringList{u"1"_s, u"4"_s, u"1"_s}));
     }
 
     void deleteGivesUpANewRowAndCloseDropsChanges()
@@ -275,14 +279,14 @@ private slots:
         m_q->setFieldText(1, u"pending"_s);
         m_q->deleteRecord();
         QCOMPARE(m_q->state(), Query::State::Browse);
-        QCOMPARE(m_db->exec(u"SELECT Question FROM Questions"_s), QStringList{u"q1"_s});
+        QCOMPARE(m_db->exec(u"SELECT \"Question\" FROM \"Questions\""_s), QStringList{u"q1"_s});
 
         m_q->edit();
         m_q->setFieldText(1, u"never written"_s);
         m_q->close();
         reopen(*m_q, kQuestions);
         QCOMPARE(m_q->fieldText(1), u"q1"_s);
-        QCOMPARE(m_db->exec(u"SELECT Question FROM Questions"_s), QStringList{u"q1"_s});
+        QCOMPARE(m_db->exec(u"SELECT \"Question\" FROM \"Questions\""_s), QStringList{u"q1"_s});
     }
 
     void insertAndEditOnEmptyResult()
@@ -294,7 +298,7 @@ private slots:
         QCOMPARE(m_q->state(), Query::State::Insert);
         m_q->cancel();
         QCOMPARE(m_q->recordCount(), 0);
-        QCOMPARE(m_db->exec(u"SELECT COUNT(*) FROM UsersU"_s), QStringList{u"0"_s});
+        QCOMPARE(m_db->exec(u"SELECT COUNT(*) FROM \"UsersU\""_s), QStringList{u"0"_s});
     }
 
     void insertedRowTakesItsPlaceByKey()
@@ -321,8 +325,14 @@ private slots:
         m_q->setFieldText(0, u"100"_s);
         m_q->post();
         QCOMPARE(m_q->fieldText(0), u"100"_s);
-        QCOMPARE(m_db->exec(u"SELECT ID FROM Questions ORDER BY ID"_s),
+        QCOMPARE(m_db->exec(u"SELECT \"ID\" FROM \"Questions\" ORDER BY \"ID\""_s),
                  (QStringList{u"1"_s, u"2"_s, u"3"_s, u"100"_s}));
+
+        // The engine never hands out a key written by hand again.
+        m_q->append();
+        m_q->setFieldText(1, u"after"_s);
+        m_q->post();
+        QCOMPARE(m_q->fieldText(0), u"101"_s);
     }
 
     void textIsCutToTheColumnSize_data()
@@ -348,7 +358,7 @@ private slots:
         m_q->setFieldText(field, typed);
         QCOMPARE(m_q->fieldText(field), stored);
         m_q->post();
-        QCOMPARE(m_db->exec(u"SELECT %1 FROM UsersU"_s.arg(field)), QStringList{stored});
+        QCOMPARE(m_db->exec(u"SELECT \"%1\" FROM \"UsersU\""_s.arg(field)), QStringList{stored});
     }
 
     void conflictingChangesAreRefused()
@@ -359,16 +369,17 @@ private slots:
 
         // Another workstation changes the row after it was read.
         m_q->edit();
-        m_db->exec(u"UPDATE UsersU SET BestU = '9' WHERE NameU = 'anna'"_s);
+        m_db->exec(u"UPDATE \"UsersU\" SET \"BestU\" = '9' WHERE \"NameU\" = 'anna'"_s);
         m_q->setFieldText(u"TriesU"_s, u"2"_s);
         QVERIFY_THROWS_EXCEPTION(db::ConflictError, m_q->post());
         QCOMPARE(m_q->state(), Query::State::Edit);
-        QCOMPARE(m_db->exec(u"SELECT TriesU, BestU FROM UsersU WHERE NameU = 'anna'"_s), QStringList{u"1|9"_s});
+        QCOMPARE(m_db->exec(u"SELECT \"TriesU\", \"BestU\" FROM \"UsersU\" WHERE \"NameU\" = 'anna'"_s),
+                 QStringList{u"1|9"_s});
         m_q->cancel();
 
         // ... or deletes it.
         m_q->next();
-        m_db->exec(u"DELETE FROM UsersU WHERE NameU = 'boris'"_s);
+        m_db->exec(u"DELETE FROM \"UsersU\" WHERE \"NameU\" = 'boris'"_s);
         m_q->edit();
         m_q->setFieldText(u"GroupU"_s, u"1"_s);
         QVERIFY_THROWS_EXCEPTION(db::ConflictError, m_q->post());
@@ -378,7 +389,7 @@ private slots:
         m_q->first();
         const QString message = errorOf([&] { m_q->deleteRecord(); });
         QVERIFY2(message.contains(u"another user"_s), qPrintable(message));
-        QCOMPARE(m_db->exec(u"SELECT NameU FROM UsersU"_s), QStringList{u"anna"_s});
+        QCOMPARE(m_db->exec(u"SELECT \"NameU\" FROM \"UsersU\""_s), QStringList{u"anna"_s});
         QCOMPARE(m_q->recordCount(), 2);
 
         // After reading afresh the same change goes through.
@@ -386,28 +397,29 @@ private slots:
         m_q->edit();
         m_q->setFieldText(u"TriesU"_s, u"2"_s);
         m_q->post();
-        QCOMPARE(m_db->exec(u"SELECT TriesU, BestU FROM UsersU WHERE NameU = 'anna'"_s), QStringList{u"2|9"_s});
+        QCOMPARE(m_db->exec(u"SELECT \"TriesU\", \"BestU\" FROM \"UsersU\" WHERE \"NameU\" = 'anna'"_s),
+                 QStringList{u"2|9"_s});
     }
 
     void nullValuesSurviveTheConflictCheck()
     {
-        m_db->exec(u"INSERT INTO UsersU (NameU) VALUES ('nulls')"_s);
-        m_db->exec(u"UPDATE UsersU SET DostupU = NULL"_s);
+        m_db->exec(u"INSERT INTO \"UsersU\" (\"NameU\") VALUES ('nulls')"_s);
+        m_db->exec(u"UPDATE \"UsersU\" SET \"DostupU\" = NULL"_s);
         reopen(*m_q, kUsers);
         QCOMPARE(m_q->fieldText(u"DostupU"_s), QString());
         m_q->edit();
         m_q->setFieldText(u"DostupU"_s, u"-1"_s);
         m_q->post();
-        QCOMPARE(m_db->exec(u"SELECT DostupU, PassU FROM UsersU"_s), QStringList{u"-1|<null>"_s});
+        QCOMPARE(m_db->exec(u"SELECT \"DostupU\", \"PassU\" FROM \"UsersU\""_s), QStringList{u"-1|<null>"_s});
         m_q->deleteRecord();
-        QCOMPARE(m_db->exec(u"SELECT COUNT(*) FROM UsersU"_s), QStringList{u"0"_s});
+        QCOMPARE(m_db->exec(u"SELECT COUNT(*) FROM \"UsersU\""_s), QStringList{u"0"_s});
     }
 
     // A large result is read in pages as rows are reached, from either end.
     void largeResultIsReadInParts()
     {
         m_db->exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
-                   "INSERT INTO Questions (Question, RightAnswer) SELECT 'q' || i, '1' FROM n"_s);
+                   "INSERT INTO \"Questions\" (\"Question\", \"RightAnswer\") SELECT 'q' || i, '1' FROM n"_s);
         m_q->setRequestLive(false);
         reopen(*m_q, kQuestions);
         QCOMPARE(m_q->recordCount(), 5000);
@@ -469,5 +481,5 @@ private:
     std::unique_ptr<Query> m_q;
 };
 
-QTEST_GUILESS_MAIN(TestQuery)
+GAI_ENGINE_TEST_MAIN(TestQuery)
 #include "tst_query.moc"

@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using db::Session;
@@ -99,29 +102,106 @@ private slots:
         QCOMPARE(session.configMode(), Session::AllModes);
     }
 
-    void newFileHasBothTablesWithDefaultsAndDurableSettings()
+    void newDatabaseHasBothTablesWithDefaults()
     {
         TempDatabase db;
-        QVERIFY(QFile::exists(db.file()));
-        QCOMPARE(db.exec(u"SELECT name FROM pragma_table_info('UsersU') ORDER BY cid"_s),
+        const bool server = testengine::isPostgres();
+        const QString columns =
+            server
+                ? u"SELECT column_name FROM information_schema.columns WHERE table_name = ? ORDER BY ordinal_position"_s
+                : u"SELECT name FROM pragma_table_info(?) ORDER BY cid"_s;
+        QCOMPARE(db.exec(columns, {u"UsersU"_s}),
                  (QStringList{u"ID"_s, u"NameU"_s, u"PassU"_s, u"GroupU"_s, u"DostupU"_s, u"TriesU"_s, u"BestU"_s}));
-        QCOMPARE(db.exec(u"SELECT name FROM pragma_table_info('Questions') ORDER BY cid"_s),
-                 (QStringList{u"ID"_s, u"Question"_s, u"Answer1"_s, u"Answer2"_s, u"Answer3"_s, u"Answer4"_s,
-                              u"RightAnswer"_s}));
+        QCOMPARE(db.exec(columns, {u"Questions"_s}), (QStringList{u"ID"_s, u"Question"_s, u"Answer1"_s, u"Answer2"_s,
+                                                                  u"Answer3"_s, u"Answer4"_s, u"RightAnswer"_s}));
+
+        db.exec(u"INSERT INTO \"UsersU\" (\"NameU\") VALUES ('new')"_s);
+        QCOMPARE(db.exec(u"SELECT \"ID\", \"DostupU\", \"TriesU\", \"BestU\" FROM \"UsersU\""_s),
+                 QStringList{u"1|0|0|0"_s});
+
+        if (server) {
+            // The server holds the sizes the dataset cuts text to, so other programs keep to them too.
+            QCOMPARE(db.exec(u"SELECT column_name || ':' || COALESCE(character_maximum_length::text, data_type) || "
+                             "':' || is_identity FROM information_schema.columns WHERE table_name = 'UsersU' "
+                             "ORDER BY ordinal_position"_s),
+                     (QStringList{u"ID:bigint:YES"_s, u"NameU:30:NO"_s, u"PassU:128:NO"_s, u"GroupU:10:NO"_s,
+                                  u"DostupU:10:NO"_s, u"TriesU:10:NO"_s, u"BestU:10:NO"_s}));
+            QCOMPARE(
+                db.exec(u"SELECT DISTINCT character_maximum_length FROM information_schema.columns "
+                        "WHERE table_name = 'Questions' AND column_name LIKE 'Answer%' OR column_name = 'Question'"_s),
+                QStringList{u"255"_s});
+            QCOMPARE(db.exec(u"SELECT indexdef LIKE '%(\"NameU\")' FROM pg_indexes WHERE indexname = 'UsersU_NameU'"_s),
+                     QStringList{u"true"_s});
+            return;
+        }
         QCOMPARE(db.exec(u"SELECT pk FROM pragma_table_info('UsersU') WHERE name = 'ID'"_s), QStringList{u"1"_s});
         QCOMPARE(db.exec(u"SELECT name FROM pragma_index_info('UsersU_NameU')"_s), QStringList{u"NameU"_s});
+        // A returned post is on disk.
         QCOMPARE(db.exec(u"PRAGMA journal_mode"_s), QStringList{u"wal"_s});
-
-        db.exec(u"INSERT INTO UsersU (NameU) VALUES ('new')"_s);
-        QCOMPARE(db.exec(u"SELECT ID, DostupU, TriesU, BestU FROM UsersU"_s), QStringList{u"1|0|0|0"_s});
-
         QSqlQuery sync(db.session().connection(u"GAI"_s).database());
         QVERIFY(sync.exec(u"PRAGMA synchronous"_s) && sync.next());
         QCOMPARE(sync.value(0).toInt(), 2); // FULL
     }
 
+    void missingServerTablesAreCreated()
+    {
+        if (!testengine::isPostgres())
+            QSKIP("the embedded engine never creates a table in an existing file (existingFileIsUsedAsItIs)");
+        TempDatabase db;
+        db.addUser(u"anna"_s, u"h"_s, u"3"_s);
+        db.exec(u"DROP TABLE \"Questions\""_s);
+        db.session().closeConnections();
+
+        db::Query q;
+        q.setSession(&db.session());
+        q.addSql(u"SELECT * FROM \":GAI:Questions.DB\""_s);
+        q.open();
+        QCOMPARE(q.recordCount(), 0);
+        QCOMPARE(db.exec(u"SELECT \"NameU\" FROM \"UsersU\""_s), QStringList{u"anna"_s});
+    }
+
+    // Workstations starting together on an empty server database create the tables once; none
+    // fails on the others' half-made tables.
+    void workstationsStartingTogetherCreateTheTablesOnce()
+    {
+        if (!testengine::isPostgres())
+            QSKIP("one embedded file is created by one program");
+        TempDatabase db;
+        db.exec(u"DROP TABLE \"Questions\""_s);
+        db.exec(u"DROP TABLE \"UsersU\""_s);
+        db.session().closeConnections();
+
+        constexpr int kWorkstations = 6;
+        std::atomic<int> waiting{kWorkstations};
+        std::vector<QString> errors(kWorkstations);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kWorkstations; ++i) {
+            threads.emplace_back([&, i] {
+                auto session = db.newWorkstation();
+                --waiting;
+                while (waiting.load() > 0)
+                    std::this_thread::yield();
+                try {
+                    session->connection(u"GAI"_s);
+                } catch (const db::Error& e) {
+                    errors[i] = e.message();
+                }
+            });
+        }
+        for (std::thread& t : threads)
+            t.join();
+        for (const QString& error : errors)
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(
+            db.exec(u"SELECT table_name FROM information_schema.tables WHERE table_name IN ('UsersU', 'Questions') "
+                    "ORDER BY 1"_s),
+            (QStringList{u"Questions"_s, u"UsersU"_s}));
+    }
+
     void existingFileIsUsedAsItIs()
     {
+        if (testengine::isPostgres())
+            QSKIP("an embedded file only (missingServerTablesAreCreated)");
         QTemporaryDir dir;
         {
             QSqlDatabase raw = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"seed"_s);
@@ -164,5 +244,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSession)
+GAI_ENGINE_TEST_MAIN(TestSession)
 #include "tst_session.moc"
