@@ -44,6 +44,22 @@ const QString kConflictMessage =
 
 const QString kDeletedMessage = u"The record was deleted by another user."_s;
 
+// Text as the engine gives it back. A surrogate without its partner has no UTF-8 form: SQLite
+// stores the lone unit in a form it reads back differently (and may merge it with the character
+// after it), so the row could no longer be found by the values it was read with. Each such unit
+// becomes U+FFFD, which is what any reader of the stored text would see anyway.
+QString storable(const QString& text)
+{
+    QString s = text;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s.at(i).isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (s.at(i).isSurrogate())
+            s[i] = QChar::ReplacementCharacter;
+    }
+    return s;
+}
+
 } // namespace
 
 Query::Query(QObject* parent) : QObject(parent) {}
@@ -146,13 +162,13 @@ void Query::open()
     QStringList values;
     for (const localsql::Condition& c : select.where) {
         if (c.kind == localsql::Condition::Kind::Literal) {
-            values.append(c.value);
+            values.append(storable(c.value));
             continue;
         }
         const auto found = m_params.constFind(c.value.toLower());
         if (found == m_params.cend())
             fail(u"Parameter '%1' has no value"_s.arg(c.value));
-        values.append(*found);
+        values.append(storable(*found));
     }
     m_connection = m_session->connection(select.alias);
     m_select = std::move(select);
@@ -514,7 +530,7 @@ void Query::setFieldText(int column, const QString& text)
             }
         }
     } else {
-        value = schema::cutToSize(text, c.size);
+        value = schema::cutToSize(storable(text), c.size);
     }
     if (m_buffer.at(column).toString() == value.toString() && m_buffer.at(column).isNull() == value.isNull())
         return;
