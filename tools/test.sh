@@ -11,4 +11,5 @@ werror=OFF
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAI_WERROR=$werror
 cmake --build "$build" -j"$(nproc)"
 cd "$build"
-ctest --output-on-failure -j"$(nproc)"
+# Tests named *_postgres run against a throwaway PostgreSQL server that lives as long as ctest.
+bash "$root/tools/pg-server.sh" ctest --output-on-failure -j"$(nproc)"
