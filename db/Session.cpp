@@ -46,6 +46,23 @@ void exec(QSqlDatabase& db, const QString& sql, const QString& file)
         throw DatabaseError(u"%1\nFile: %2"_s.arg(engineText(q.lastError()), QDir::toNativeSeparators(file)));
 }
 
+// What an existing file holds: nothing at all (its creation was cut short, say by the program
+// being killed before its first commit: creating the tables loses nothing), every exam table,
+// or only some of them.
+enum class Contents { Nothing, AllTables, SomeTables };
+
+Contents contentsOf(QSqlDatabase& db, const QString& file)
+{
+    QSqlQuery q(db);
+    if (!q.exec(u"SELECT COUNT(*) FROM sqlite_master"_s) || !q.next())
+        throw DatabaseError(u"%1\nFile: %2"_s.arg(engineText(q.lastError()), QDir::toNativeSeparators(file)));
+    const bool nothing = q.value(0).toLongLong() == 0;
+    q.finish();
+    if (nothing)
+        return Contents::Nothing;
+    return schema::missingTables(db, Dialect::Sqlite).isEmpty() ? Contents::AllTables : Contents::SomeTables;
+}
+
 // Opens (and, when missing, creates) the embedded database file of an alias folder.
 void openEmbedded(const QString& connectionName, const QString& folder)
 {
@@ -53,24 +70,36 @@ void openEmbedded(const QString& connectionName, const QString& folder)
     const QFileInfo info(file);
     if (info.isDir())
         throw DatabaseError(u"The database file is a folder: %1"_s.arg(QDir::toNativeSeparators(file)));
-    if (!QFileInfo(folder).isDir())
+    const QFileInfo folderInfo(folder);
+    if (!folderInfo.isDir())
         throw DatabaseError(u"The database folder does not exist: %1"_s.arg(QDir::toNativeSeparators(folder)));
+    // Refused up front: the engine would open such a file for reading only, so a sign-in would
+    // work and the exam result then fail; and it would leave its log files in the folder.
+    if (!folderInfo.isWritable())
+        throw DatabaseError(u"The database folder is read-only: %1"_s.arg(QDir::toNativeSeparators(folder)));
     const bool existed = info.exists();
+    if (existed && !info.isWritable())
+        throw DatabaseError(u"The database file is read-only: %1"_s.arg(QDir::toNativeSeparators(file)));
 
     QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, connectionName);
     db.setDatabaseName(file);
     // Another program on the same file makes a writer wait, not fail at once.
     db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=10000"_s);
-    if (!db.open())
-        throw DatabaseError(u"%1\nFile: %2"_s.arg(engineText(db.lastError()), QDir::toNativeSeparators(file)));
     try {
-        // A returned post is on disk: write-ahead log, synced at every commit.
-        exec(db, u"PRAGMA journal_mode=WAL"_s, file);
+        if (!db.open())
+            throw DatabaseError(u"%1\nFile: %2"_s.arg(engineText(db.lastError()), QDir::toNativeSeparators(file)));
+        const Contents contents = existed ? contentsOf(db, file) : Contents::Nothing;
+        // A returned post is on disk: write-ahead log, synced at every commit. A file lacking a
+        // table fails at that table's first use and stays as it was until then: switching its
+        // journal would already write to it.
+        if (contents != Contents::SomeTables)
+            exec(db, u"PRAGMA journal_mode=WAL"_s, file);
         exec(db, u"PRAGMA synchronous=FULL"_s, file);
-        if (!existed)
+        if (contents == Contents::Nothing)
             schema::createMissingTables(db, Dialect::Sqlite, u"File: %1"_s.arg(QDir::toNativeSeparators(file)));
     } catch (...) {
         db.close();
+        db = QSqlDatabase(); // the last handle must be gone before the connection is removed
         QSqlDatabase::removeDatabase(connectionName);
         if (!existed) {
             QFile::remove(file);
