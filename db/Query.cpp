@@ -673,6 +673,8 @@ void Query::post()
 {
     checkEditing();
     updateRecord();
+    if (m_beforePost)
+        m_beforePost();
     QSqlDatabase database = m_connection.database();
     QSqlQuery q(database);
     if (m_state == State::Edit) {

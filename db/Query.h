@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <list>
 #include <memory>
 #include <unordered_map>
@@ -91,6 +92,9 @@ public:
     // what the table holds now. Only in browse mode; fails when the row no longer exists.
     void refreshRecord();
     bool isModified() const { return m_modified; }
+    // A check post() runs after bound controls have handed over their text and before anything
+    // is written: throwing refuses the post and leaves the row in edit or insert mode.
+    void setBeforePost(std::function<void()> check) { m_beforePost = std::move(check); }
 
     // Rows as a grid shows them: the result's rows and, while inserting, the new row in its place.
     int displayRowCount() const;
@@ -175,6 +179,7 @@ private:
     mutable std::unordered_map<int, Page> m_pages;
     mutable std::list<int> m_lru;
     mutable std::unordered_map<int, std::unique_ptr<QSqlQuery>> m_prepared;
+    std::function<void()> m_beforePost;
 };
 
 } // namespace db

@@ -401,6 +401,24 @@ private slots:
                  QStringList{u"2|9"_s});
     }
 
+    // A check before posting refuses by throwing: nothing is written, the row stays as it was.
+    void beforePostCheckCanRefuse()
+    {
+        reopen(*m_q, kUsers);
+        m_q->append();
+        m_q->setFieldText(u"NameU"_s, u"new"_s);
+        m_q->setBeforePost([this] {
+            if (m_q->fieldText(u"PassU"_s).isEmpty())
+                throw db::DatabaseError(u"no password"_s);
+        });
+        QCOMPARE(errorOf([&] { m_q->post(); }), u"no password"_s);
+        QCOMPARE(m_q->state(), Query::State::Insert);
+        QCOMPARE(m_db->exec(u"SELECT COUNT(*) FROM UsersU"_s), QStringList{u"0"_s});
+        m_q->setFieldText(u"PassU"_s, u"h"_s);
+        m_q->post();
+        QCOMPARE(m_db->exec(u"SELECT NameU, PassU FROM UsersU"_s), QStringList{u"new|h"_s});
+    }
+
     void nullValuesSurviveTheConflictCheck()
     {
         m_db->exec(u"INSERT INTO \"UsersU\" (\"NameU\") VALUES ('nulls')"_s);
