@@ -3,10 +3,19 @@
 #include <QString>
 #include <QWidget>
 
+class QPushButton;
+
 namespace db {
 class Query;
 }
 
+namespace controls {
+class DataSource;
+class DBGrid;
+} // namespace controls
+
+// The exam access editor: the ordinary users (group "3") in a grid for viewing and choosing a
+// row, and "Разрешить/Запретить", which flips the current row's exam access.
 class TForm5 : public QWidget {
     Q_OBJECT
 public:
@@ -15,7 +24,16 @@ public:
     // The statement the main window replaces Query1's with each time it opens this window.
     QString statement() const;
 
+    void Button1Click();
+    void FormResize();
+
+    controls::DBGrid* DBGrid1;
+    QPushButton* Button1;
     db::Query* Query1;
+    controls::DataSource* DataSource1;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 };
 
 extern TForm5* Form5;

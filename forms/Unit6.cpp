@@ -1,21 +1,48 @@
 #include "forms/Unit6.h"
 
+#include "controls/DBGrid.h"
+#include "controls/DataSource.h"
+#include "controls/Guard.h"
+#include "controls/WindowFrame.h"
 #include "db/Query.h"
 
 using namespace Qt::StringLiterals;
+using Option = controls::DBGrid::Option;
 
 TForm6* Form6 = nullptr;
 
-TForm6::TForm6(QWidget* parent) : QWidget(parent), Query1(new db::Query(this))
+TForm6::TForm6(QWidget* parent)
+    : QWidget(parent), DBGrid1(new controls::DBGrid(this)), Query1(new db::Query(this)),
+      DataSource1(new controls::DataSource(this))
 {
     setObjectName(u"Form6"_s);
     setWindowTitle(u"Редактор вопросов"_s);
     resize(674, 480);
     Query1->setObjectName(u"Query1"_s);
     Query1->setRequestLive(true);
+    DataSource1->setObjectName(u"DataSource1"_s);
+    DataSource1->setDataSet(Query1);
+
+    // No column list: every column of the result, in table order.
+    DBGrid1->setObjectName(u"DBGrid1"_s);
+    DBGrid1->setGeometry(8, 8, 521, 449);
+    DBGrid1->setOptions(Option::Editing | Option::Titles | Option::Indicator | Option::ColumnResize | Option::Lines |
+                        Option::Tabs | Option::ConfirmDelete | Option::CancelOnExit);
+    DBGrid1->setDataSource(DataSource1);
 }
 
 QString TForm6::statement() const
 {
     return u"SELECT * FROM \":GAI:Questions.DB\""_s;
+}
+
+void TForm6::FormResize()
+{
+    DBGrid1->resize(controls::outerWidth(this) - 28, DBGrid1->height());
+}
+
+void TForm6::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    controls::guarded([this] { FormResize(); });
 }

@@ -7,6 +7,13 @@ namespace db {
 class Query;
 }
 
+namespace controls {
+class DataSource;
+class DBGrid;
+} // namespace controls
+
+// The question editor: the whole question table in a grid that edits, adds and deletes rows
+// in place. A changed row is written when another row becomes current.
 class TForm6 : public QWidget {
     Q_OBJECT
 public:
@@ -15,7 +22,14 @@ public:
     // The statement the main window replaces Query1's with each time it opens this window.
     QString statement() const;
 
+    void FormResize();
+
+    controls::DBGrid* DBGrid1;
     db::Query* Query1;
+    controls::DataSource* DataSource1;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 };
 
 extern TForm6* Form6;
