@@ -1,0 +1,21 @@
+#include "forms/ExamState.h"
+
+void ExamState::start()
+{
+    m_count = 0;
+    m_running = true;
+}
+
+void ExamState::answer(int checked, int rightAnswer)
+{
+    m_rightAnswer = rightAnswer;
+    if (checked != 0)
+        m_chosen = checked;
+    if (m_chosen == m_rightAnswer)
+        ++m_count;
+}
+
+void ExamState::finish()
+{
+    m_running = false;
+}
