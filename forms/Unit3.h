@@ -1,25 +1,58 @@
 #pragma once
 
+#include "forms/ExamState.h"
+
 #include <QString>
 #include <QWidget>
+#include <array>
+
+class QButtonGroup;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QStatusBar;
 
 namespace db {
 class Query;
 }
 
+// The exam window: the signed-in user answers every question of the question table once, in
+// table order, and the end records one more attempt and a higher best result in the user's row.
 class TForm3 : public QWidget {
     Q_OBJECT
 public:
     explicit TForm3(QWidget* parent = nullptr);
 
-    // The statement the main window replaces Query1's with each time it opens this window.
+    // The statement Query1 is opened with at every start.
     QString statement() const;
 
-    // Runs after the main window has checked access, made this window its maximized child and
-    // opened Query1 with statement(); starts the exam on the first question.
+    // Runs once the main window has checked the group and the access of the freshly read
+    // signed-in record: opens this window as the frame's maximized child and shows the first
+    // question with the start texts in the status bar.
     void startExam();
 
+    void Button1Click();
+
+    QLabel* Label1;
+    QRadioButton* RadioButton1;
+    QRadioButton* RadioButton2;
+    QRadioButton* RadioButton3;
+    QRadioButton* RadioButton4;
+    QPushButton* Button1;
+    // Panel 0: attempts, panel 1: best result, panel 2: the running count.
+    QStatusBar* StatusBar1;
+    std::array<QLabel*, 3> Panels{};
     db::Query* Query1;
+
+private:
+    void showQuestion();
+    // The number of the checked option, 0 when none is checked.
+    int checkedOption() const;
+    void finishExam();
+
+    // The four options as one group; only the person checks them.
+    QButtonGroup* m_options;
+    ExamState m_exam;
 };
 
 extern TForm3* Form3;
