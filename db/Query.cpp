@@ -2,12 +2,14 @@
 
 #include "db/Convert.h"
 #include "db/Errors.h"
+#include "db/SchemaSql.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -36,6 +38,27 @@ QString engineText(const QSqlError& error)
     if (text.isEmpty())
         text = u"Unknown database error."_s;
     return text;
+}
+
+// The count the embedded engine's triggers keep for a whole table, read without reading the
+// table. None when the file lacks them (made by an older program), or when they are gone with
+// the table itself: the table is then counted row by row, and a missing one fails as it should.
+std::optional<qint64> keptRowCount(const QSqlDatabase& database, const QString& table)
+{
+    QSqlQuery q(database);
+    q.setForwardOnly(true);
+    if (!q.prepare(u"SELECT \"rows\" FROM "_s + quoted(schema::rowCountsTable()) +
+                   u" WHERE \"name\" = ? AND (SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' "
+                   "AND tbl_name = ? AND name IN (?, ?)) = 2"_s))
+        return std::nullopt;
+    q.bindValue(0, table);
+    q.bindValue(1, table);
+    const QStringList triggers = schema::rowCountTriggers(table);
+    q.bindValue(2, triggers.at(0));
+    q.bindValue(3, triggers.at(1));
+    if (!q.exec() || !q.next())
+        return std::nullopt;
+    return q.value(0).toLongLong();
 }
 
 const QString kConflictMessage =
@@ -260,6 +283,10 @@ QSqlQuery& Query::prepared(int kind) const
 
 qint64 Query::countRows(const QString& extra, const QVariant& bound) const
 {
+    if (extra.isEmpty() && m_whereValues.isEmpty() && m_connection.dialect == Dialect::Sqlite) {
+        if (const std::optional<qint64> kept = keptRowCount(m_connection.database(), m_table->name))
+            return *kept;
+    }
     QString sql = u"SELECT COUNT(*) FROM "_s + quoted(m_table->name) + whereSql(!extra.isEmpty()) + extra;
     QSqlQuery q(m_connection.database());
     q.setForwardOnly(true);

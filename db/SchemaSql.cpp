@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -80,6 +81,16 @@ void exec(const QSqlDatabase& database, const QString& sql, const QString& where
 
 } // namespace
 
+QString rowCountsTable()
+{
+    return u"gai_row_counts"_s;
+}
+
+QStringList rowCountTriggers(const QString& table)
+{
+    return {table + u"_count_insert"_s, table + u"_count_delete"_s};
+}
+
 QStringList createStatements(const Table& table, Dialect dialect)
 {
     QStringList columns;
@@ -89,6 +100,22 @@ QStringList createStatements(const Table& table, Dialect dialect)
     for (const QString& column : table.indexedColumns)
         statements.append(u"CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)"_s.arg(quoted(table.name + u'_' + column),
                                                                             quoted(table.name), quoted(column)));
+    if (dialect == Dialect::Sqlite) {
+        // The embedded engine counts a table by reading all of it; a work window asks for the
+        // count at every opening. Triggers keep it instead, in the same transaction as the change.
+        const QString counts = quoted(rowCountsTable());
+        const QString name = literal(table.name);
+        statements.append(
+            u"CREATE TABLE IF NOT EXISTS %1 (\"name\" TEXT PRIMARY KEY, \"rows\" INTEGER NOT NULL)"_s.arg(counts));
+        statements.append(u"INSERT OR REPLACE INTO %1 (\"name\", \"rows\") SELECT %2, COUNT(*) FROM %3"_s.arg(
+            counts, name, quoted(table.name)));
+        const QStringList triggers = rowCountTriggers(table.name);
+        for (const auto& [trigger, event, change] :
+             {std::tuple{triggers.at(0), u"INSERT"_s, u"+"_s}, std::tuple{triggers.at(1), u"DELETE"_s, u"-"_s}})
+            statements.append(u"CREATE TRIGGER IF NOT EXISTS %1 AFTER %2 ON %3 BEGIN UPDATE %4 SET \"rows\" = "
+                              "\"rows\" %5 1 WHERE \"name\" = %6; END"_s.arg(quoted(trigger), event, quoted(table.name),
+                                                                             counts, change, name));
+    }
     if (dialect == Dialect::Postgres) {
         const QString key = table.columns.at(kKeyColumn).name;
         statements.append(keyAheadFunctionSql());
