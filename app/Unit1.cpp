@@ -181,12 +181,14 @@ void TForm1::N2Click()
 {
     if (!allowed(Item::N2))
         return;
+    // Access, attempts and best result as the table holds them now: staff may have switched the
+    // access off, or another workstation recorded an exam, since the sign-in.
+    Form2->Query1->refreshRecord();
     // Only the exact text "0" denies the exam.
     if (Form2->Query1->fieldText(4) == u"0"_s) {
         controls::messageBoxes().showMessage(u"Не разрешено"_s);
         return;
     }
-    openWorkWindow(Form3, Form3->Query1, Form3->statement());
     Form3->startExam();
 }
 
