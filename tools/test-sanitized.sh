@@ -21,6 +21,9 @@ cmake --build "$build" -j"$jobs"
 logs=$build/sanitizer-logs
 rm -rf "$logs"
 mkdir -p "$logs"
+# Some tests run a helper as an unprivileged user (where file permissions bind); its reports
+# must land here too.
+chmod 1777 "$logs"
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:log_path=$logs/asan"
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$supp/ubsan.supp:log_path=$logs/ubsan"
