@@ -413,10 +413,10 @@ private slots:
         });
         QCOMPARE(errorOf([&] { m_q->post(); }), u"no password"_s);
         QCOMPARE(m_q->state(), Query::State::Insert);
-        QCOMPARE(m_db->exec(u"SELECT COUNT(*) FROM UsersU"_s), QStringList{u"0"_s});
+        QCOMPARE(m_db->exec(u"SELECT COUNT(*) FROM \"UsersU\""_s), QStringList{u"0"_s});
         m_q->setFieldText(u"PassU"_s, u"h"_s);
         m_q->post();
-        QCOMPARE(m_db->exec(u"SELECT NameU, PassU FROM UsersU"_s), QStringList{u"new|h"_s});
+        QCOMPARE(m_db->exec(u"SELECT \"NameU\", \"PassU\" FROM \"UsersU\""_s), QStringList{u"new|h"_s});
     }
 
     void nullValuesSurviveTheConflictCheck()

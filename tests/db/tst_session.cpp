@@ -127,8 +127,9 @@ private slots:
                      (QStringList{u"ID:bigint:YES"_s, u"NameU:30:NO"_s, u"PassU:128:NO"_s, u"GroupU:10:NO"_s,
                                   u"DostupU:10:NO"_s, u"TriesU:10:NO"_s, u"BestU:10:NO"_s}));
             QCOMPARE(
-                db.exec(u"SELECT DISTINCT character_maximum_length FROM information_schema.columns "
-                        "WHERE table_name = 'Questions' AND column_name LIKE 'Answer%' OR column_name = 'Question'"_s),
+                db.exec(
+                    u"SELECT DISTINCT character_maximum_length FROM information_schema.columns "
+                    "WHERE table_name = 'Questions' AND (column_name LIKE 'Answer%' OR column_name = 'Question')"_s),
                 QStringList{u"255"_s});
             QCOMPARE(db.exec(u"SELECT indexdef LIKE '%(\"NameU\")' FROM pg_indexes WHERE indexname = 'UsersU_NameU'"_s),
                      QStringList{u"true"_s});
