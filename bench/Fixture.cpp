@@ -156,6 +156,16 @@ bool ensureFixture(qint64 rows)
     return true;
 }
 
+QString loginOf(const FixtureSession& fixture, qint64 id)
+{
+    RawDatabase db(fixture.file().toStdString());
+    RawStatement s(db.handle(), "SELECT \"NameU\" FROM \"UsersU\" WHERE \"ID\" = ?");
+    s.bind(1, id);
+    if (!s.step())
+        throw std::runtime_error("no fixture user " + std::to_string(id));
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.handle(), 0)));
+}
+
 FixtureSession::FixtureSession(qint64 rows) : m_folder(fixtureFolder(rows)), m_session(std::make_unique<db::Session>())
 {
     if (!QFile::exists(stampFile(m_folder)))

@@ -20,6 +20,10 @@ bool ensureFixture(qint64 rows);
 // The password of a fixture user; each user's row holds its Argon2id hash.
 QString passwordOf(qint64 id);
 
+class FixtureSession;
+// The login of the fixture user with this key.
+QString loginOf(const FixtureSession& fixture, qint64 id);
+
 // A session of its own with alias "GAI" on a fixture folder, connected.
 class FixtureSession {
 public:

@@ -68,9 +68,33 @@ void OpenScreen_Dataset(benchmark::State& state)
 }
 BENCHMARK(OpenScreen_Dataset)->Arg(1'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 
-// The engine alone: the row count and the first screen's rows, each statement prepared afresh as
-// a reopened result set does.
+// The engine alone doing the same reads: the row count as the dataset takes it (the count the
+// triggers keep) and the first screen's rows, each statement prepared afresh as a reopened result
+// set does.
 void OpenScreen_RawSqlite(benchmark::State& state)
+{
+    const bench::FixtureSession fixture(state.range(0));
+    bench::RawDatabase db(fixture.file().toStdString());
+    const std::string screen = std::string(kQuestionColumns) + " ORDER BY \"ID\" LIMIT " + std::to_string(kScreenRows);
+    for (auto _ : state) {
+        {
+            bench::RawStatement count(db.handle(),
+                                      "SELECT \"rows\" FROM \"gai_row_counts\" WHERE \"name\" = 'Questions'");
+            if (!count.step())
+                state.SkipWithError("the fixture has no kept row count");
+            long long rows = sqlite3_column_int64(count.handle(), 0);
+            benchmark::DoNotOptimize(rows);
+        }
+        bench::RawStatement s(db.handle(), screen.c_str());
+        while (s.step())
+            touchRow(s.handle());
+    }
+}
+BENCHMARK(OpenScreen_RawSqlite)->Arg(1'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+
+// The same with the count taken the plain way, by reading the table: what opening cost before
+// the counts were kept. Shown for comparison.
+void OpenScreen_RawSqliteCountAll(benchmark::State& state)
 {
     const bench::FixtureSession fixture(state.range(0));
     bench::RawDatabase db(fixture.file().toStdString());
@@ -87,7 +111,7 @@ void OpenScreen_RawSqlite(benchmark::State& state)
             touchRow(s.handle());
     }
 }
-BENCHMARK(OpenScreen_RawSqlite)->Arg(1'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(OpenScreen_RawSqliteCountAll)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 
 // --- 2. read every row -----------------------------------------------------------------------
 
@@ -120,6 +144,27 @@ void ReadAll_RawSqlite(benchmark::State& state)
 }
 BENCHMARK(ReadAll_RawSqlite)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
+// The engine alone, each field's text made into the program's string type: the least any Qt
+// program pays per row. Shown for comparison; the target is against the engine alone.
+void ReadAll_RawSqliteQString(benchmark::State& state)
+{
+    const bench::FixtureSession fixture(state.range(0));
+    bench::RawDatabase db(fixture.file().toStdString());
+    const std::string all = std::string(kQuestionColumns) + " ORDER BY \"ID\"";
+    for (auto _ : state) {
+        bench::RawStatement s(db.handle(), all.c_str());
+        while (s.step()) {
+            for (int c = 0; c < kColumns; ++c) {
+                QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.handle(), c)),
+                                                 sqlite3_column_bytes(s.handle(), c));
+                benchmark::DoNotOptimize(text);
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(ReadAll_RawSqliteQString)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
 void ReadAll_QSqlQuery(benchmark::State& state)
 {
     bench::FixtureSession fixture(state.range(0));
@@ -142,7 +187,8 @@ BENCHMARK(ReadAll_QSqlQuery)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 // --- 6. a post: one row changed, on disk when it returns -------------------------------------
 
-// The row the exam writes at its end: the signed-in user's, in a table of a million users.
+// The row the exam writes at its end: the signed-in user's, read by the sign-in's statement from
+// a table of a million users.
 constexpr qint64 kPostRows = 1'000'000;
 constexpr qint64 kPostId = 500'000;
 
@@ -153,8 +199,11 @@ void Post_Dataset(benchmark::State& state)
     q.setObjectName(u"Query1"_s);
     q.setSession(&fixture.session());
     q.setRequestLive(true);
-    reopen(q, u"SELECT * FROM \":GAI:UsersU.DB\""_s);
-    q.moveTo(int(kPostId));
+    q.addSql(u"SELECT * FROM \":GAI:UsersU.DB\" WHERE NameU = :login"_s);
+    q.setParam(u"login"_s, bench::loginOf(fixture, kPostId));
+    q.open();
+    if (q.recordCount() != 1)
+        throw std::runtime_error("the fixture login should match one row");
     int tries = 0;
     for (auto _ : state) {
         q.edit();

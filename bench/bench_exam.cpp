@@ -1,81 +1,88 @@
-// Figure 4: one press of "Ответить" on banks of 100 and 100 000 questions. The exam's own
-// steps: convert the right option, take the checked one, count, show the running count, and
-// move to and show the next question. Nothing is painted.
+// Figure 4: one press of "Ответить" on banks of 100 and 100 000 questions, through the program's
+// own windows (created offscreen and never painted): the exam window's Button1Click converts the
+// right option, scores the checked one, sets the running count and shows the next question.
 #include "Fixture.h"
-#include "db/Convert.h"
+#include "RawSqlite.h"
+#include "app/Program.h"
+#include "app/Unit1.h"
 #include "db/Query.h"
+#include "forms/Unit2.h"
+#include "forms/Unit3.h"
 
+#include <QAction>
+#include <QDir>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kQuestions = u"SELECT * FROM \":GAI:Questions.DB\""_s;
+// A fixture user who may take the exam.
+qint64 examinee(const QString& file)
+{
+    bench::RawDatabase db(file.toStdString());
+    return db.scalar("SELECT \"ID\" FROM \"UsersU\" WHERE \"DostupU\" <> '0' ORDER BY \"ID\" LIMIT 1");
+}
 
-struct Exam {
-    db::Query query;
-    int count = 0;
-    int chosen = 0;
-    int right = 0;
-    bool checked[4] = {false, true, false, false};
-    QString question;
-    QString answers[4];
-    QString status;
+QString loginOf(const QString& file, qint64 id)
+{
+    bench::RawDatabase db(file.toStdString());
+    bench::RawStatement s(db.handle(), "SELECT \"NameU\" FROM \"UsersU\" WHERE \"ID\" = ?");
+    s.bind(1, id);
+    if (!s.step())
+        throw std::runtime_error("fixture user missing");
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.handle(), 0)));
+}
 
-    void start()
+// The program's windows on a fixture folder, signed in as a user with exam access.
+class Program {
+public:
+    explicit Program(qint64 rows)
     {
-        count = 0;
-        query.close();
-        query.clearSql();
-        query.addSql(kQuestions);
-        query.open();
-        query.first();
-        show();
+        const QString folder = bench::fixtureFolder(rows);
+        app::setDatabase(&m_session, folder);
+        app::createForms();
+        const QString file = QDir(folder).filePath(db::Session::embeddedFileName());
+        const qint64 id = examinee(file);
+        // As at start-up: showing the main window opens the login dialog modally; the sign-in
+        // happens inside it.
+        QTimer::singleShot(0, [&] {
+            Form2->Edit1->setText(loginOf(file, id));
+            Form2->Edit2->setText(bench::passwordOf(id));
+            Form2->Button1Click();
+        });
+        Form1->show();
+        if (!Form1->windowTitle().contains(loginOf(file, id)))
+            throw std::runtime_error("the fixture user could not sign in");
+    }
+    ~Program()
+    {
+        app::destroyForms();
+        app::setDatabase(nullptr, {});
     }
 
-    void show()
-    {
-        question = query.fieldText(1);
-        for (int i = 0; i < 4; ++i)
-            answers[i] = query.fieldText(2 + i);
-    }
-
-    bool atLast() const { return query.recNo() == query.recordCount(); }
-
-    void press()
-    {
-        right = db::convert::toInt(query.fieldText(6));
-        for (int i = 0; i < 4; ++i) {
-            if (checked[i])
-                chosen = i + 1;
-        }
-        if (chosen == right)
-            ++count;
-        status = u"Текущие правильные ответы:"_s + QString::number(count);
-        query.next();
-        show();
-    }
+private:
+    db::Session m_session;
 };
 
 void ExamPress(benchmark::State& state)
 {
-    bench::FixtureSession fixture(state.range(0));
-    Exam exam;
-    exam.query.setObjectName(u"Query1"_s);
-    exam.query.setSession(&fixture.session());
-    exam.start();
+    Program program(state.range(0));
+    Form1->N2->trigger();
+    Form3->RadioButton2->setChecked(true);
     for (auto _ : state) {
-        // The last question ends the exam with a message and a post; start another instead.
-        if (exam.atLast()) {
+        // The press on the last question ends the exam with a message and a post; start again.
+        if (Form3->Query1->recNo() == Form3->Query1->recordCount()) {
             state.PauseTiming();
-            exam.start();
+            Form1->N2->trigger();
             state.ResumeTiming();
         }
-        exam.press();
-        benchmark::DoNotOptimize(exam.status);
+        Form3->Button1Click();
     }
 }
-BENCHMARK(ExamPress)->Arg(100)->Arg(100'000)->Unit(benchmark::kNanosecond);
+BENCHMARK(ExamPress)->Arg(100)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

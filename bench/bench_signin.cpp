@@ -13,21 +13,10 @@ namespace {
 
 const QString kSignIn = u"SELECT * FROM \":GAI:UsersU.DB\" WHERE NameU = :login"_s;
 
-// The login of a user in the middle of the table.
-QString loginOf(const bench::FixtureSession& fixture, qint64 id)
-{
-    bench::RawDatabase db(fixture.file().toStdString());
-    bench::RawStatement s(db.handle(), "SELECT \"NameU\" FROM \"UsersU\" WHERE \"ID\" = ?");
-    s.bind(1, id);
-    if (!s.step())
-        throw std::runtime_error("fixture user missing");
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.handle(), 0)));
-}
-
 void SignInLookup_Dataset(benchmark::State& state)
 {
     bench::FixtureSession fixture(state.range(0));
-    const QString login = loginOf(fixture, state.range(0) / 2);
+    const QString login = bench::loginOf(fixture, state.range(0) / 2);
     db::Query q;
     q.setObjectName(u"Query1"_s);
     q.setSession(&fixture.session());
@@ -65,6 +54,6 @@ void SignInVerify_Argon2id(benchmark::State& state)
             state.SkipWithError("the fixture password should verify");
     }
 }
-BENCHMARK(SignInVerify_Argon2id)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(SignInVerify_Argon2id)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
