@@ -1,11 +1,13 @@
 // A database folder in a bad state gives a clear error, never a crash, and is left exactly as it
 // was: no byte of the file changed, no file created beside it or anywhere else.
 //
-// The folder is opened by gai_open_probe, a process of its own that does what the program does
-// first (register the alias, read both tables), so a crash shows as one. File permissions do not
-// bind root, so when the test runs as root the probe runs as the unprivileged user "nobody"
-// (setpriv), on a folder handed to that user.
+// Each folder is opened in a process of its own, so a crash shows as one: by gai_open_probe, which
+// does what the program does first with its folder (register the alias, read both tables), and
+// by gai_program_probe, the program itself with its windows, which must show the error in its
+// error display. File permissions do not bind root, so when the test runs as root the probes run
+// as the unprivileged user "nobody" (setpriv), on a folder handed to that user.
 
+#include "db/Passwords.h"
 #include "db/Session.h"
 
 #include <QCryptographicHash>
@@ -93,7 +95,10 @@ void createDatabase(const QString& folder, const QStringList& tables = {u"UsersU
         raw.setDatabaseName(QDir(folder).filePath(db::Session::embeddedFileName()));
         QVERIFY(raw.open());
         QSqlQuery q(raw);
-        QVERIFY(q.exec(u"INSERT INTO UsersU (NameU, PassU, GroupU) VALUES ('админ', 'x', '1')"_s));
+        // Hashed with the limits the probes use, so signing in writes nothing.
+        QVERIFY(q.prepare(u"INSERT INTO UsersU (NameU, PassU, GroupU, DostupU) VALUES ('admin', ?, '1', '-1')"_s));
+        q.addBindValue(db::passwords::hash(u"x"_s));
+        QVERIFY(q.exec());
         // Enough rows that the table lies in many pages, so a cut file loses some of them.
         QVERIFY(q.exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
                        "INSERT INTO Questions (Question, Answer1, RightAnswer) "
@@ -127,20 +132,85 @@ class TestHostileFiles : public QObject {
 private slots:
     void initTestCase()
     {
+        db::passwords::setStrength(db::passwords::Strength::Minimum);
         m_asRoot = runningAsRoot();
         if (m_asRoot) {
             m_setpriv = QStandardPaths::findExecutable(u"setpriv"_s);
             if (m_setpriv.isEmpty())
                 QSKIP("running as root without setpriv: permissions cannot be made to bind");
-            qInfo("running as root: the probe runs as user nobody, where permissions bind");
+            qInfo("running as root: the probes run as user nobody, where permissions bind");
         }
     }
 
-    void folderIsLeftAsItWas_data()
+    void theDatabaseLayerRefuses_data() { cases(); }
+
+    void theDatabaseLayerRefuses()
+    {
+        QFETCH(Setup, setup);
+        QFETCH(QString, expected);
+        QTemporaryDir top;
+        const QString folder = prepare(top, setup);
+        if (QTest::currentTestFailed())
+            return;
+        const auto restore = qScopeGuard([&] { QFile::setPermissions(folder, kWritableFolder); });
+
+        const QMap<QString, QString> before = snapshot(top.path());
+        const Probe probe = run(QString::fromUtf8(GAI_OPEN_PROBE), top.path(), folder);
+        QCOMPARE(probe.exitStatus, QProcess::NormalExit);
+        QVERIFY2(probe.err.isEmpty(), qPrintable(probe.err));
+        if (expected.isEmpty()) {
+            QCOMPARE(probe.out, u"OK"_s);
+            QCOMPARE(probe.exitCode, 0);
+            return;
+        }
+        QCOMPARE(probe.exitCode, 1);
+        QVERIFY2(probe.out.startsWith(u"ERROR\t"_s) && probe.out.contains(expected), qPrintable(probe.out));
+        QCOMPARE(snapshot(top.path()), before);
+    }
+
+    void theProgramShowsTheError_data() { cases(); }
+
+    // The program started on the folder: the error reaches the error display (at the sign-in, or
+    // for a missing question table when the exam opens), the program goes on and ends normally.
+    void theProgramShowsTheError()
+    {
+        QFETCH(Setup, setup);
+        QFETCH(QString, expected);
+        QTemporaryDir top;
+        const QString folder = prepare(top, setup);
+        if (QTest::currentTestFailed())
+            return;
+        const auto restore = qScopeGuard([&] { QFile::setPermissions(folder, kWritableFolder); });
+
+        const QMap<QString, QString> before = snapshot(top.path());
+        const Probe probe = run(QString::fromUtf8(GAI_PROGRAM_PROBE), top.path(), folder);
+        QCOMPARE(probe.exitStatus, QProcess::NormalExit);
+        QCOMPARE(probe.exitCode, 0);
+        QStringList lines = probe.out.split(u'\n');
+        QCOMPARE(lines.takeLast(), u"ENDED 0"_s);
+        if (expected.isEmpty()) {
+            QCOMPARE(lines, QStringList());
+            return;
+        }
+        QVERIFY2(lines.size() == 1, qPrintable(lines.join(u'\n')));
+        QVERIFY2(lines.at(0).startsWith(u"error: "_s) && lines.at(0).contains(expected), qPrintable(lines.at(0)));
+        QVERIFY2(lines.at(0).endsWith(u'.'), "the error display ends the message with a full stop");
+        QCOMPARE(snapshot(top.path()), before);
+    }
+
+private:
+    struct Probe {
+        QProcess::ExitStatus exitStatus = QProcess::CrashExit;
+        int exitCode = -1;
+        QString out;
+        QString err;
+    };
+
+    static void cases()
     {
         QTest::addColumn<Setup>("setup");
-        QTest::addColumn<QString>("expected"); // "OK", or a text the error message contains
-        QTest::newRow("healthy") << Setup::Healthy << u"OK"_s;
+        QTest::addColumn<QString>("expected"); // a text the error message contains; empty: no error
+        QTest::newRow("healthy") << Setup::Healthy << QString();
         QTest::newRow("not a database") << Setup::NotADatabase << u"file is not a database\\nFile: "_s;
         QTest::newRow("truncated") << Setup::Truncated << u"database disk image is malformed"_s;
         QTest::newRow("a directory") << Setup::Directory << u"The database file is a folder: "_s;
@@ -152,17 +222,16 @@ private slots:
             << Setup::MissingInReadOnlyFolder << u"The database folder is read-only: "_s;
     }
 
-    void folderIsLeftAsItWas()
+    // The folder "exam" inside `top` in the state the case names, handed to the user the probes
+    // run as, with the permissions the case takes away.
+    QString prepare(const QTemporaryDir& top, Setup setup)
     {
-        QFETCH(Setup, setup);
-        QFETCH(QString, expected);
-
-        QTemporaryDir top;
-        QVERIFY(top.isValid());
         const QString folder = top.filePath(u"exam"_s);
         const QString file = QDir(folder).filePath(db::Session::embeddedFileName());
-        QVERIFY(QDir().mkdir(folder));
-
+        if (!top.isValid() || !QDir().mkdir(folder)) {
+            QTest::qFail("cannot make the folder", __FILE__, __LINE__);
+            return folder;
+        }
         switch (setup) {
         case Setup::Healthy:
         case Setup::ReadOnlyFile:
@@ -178,11 +247,11 @@ private slots:
         case Setup::Truncated: {
             createDatabase(folder);
             QFile f(file);
-            QVERIFY(f.resize(f.size() * 6 / 10 + 123));
+            f.resize(f.size() * 6 / 10 + 123);
             break;
         }
         case Setup::Directory:
-            QVERIFY(QDir(folder).mkdir(db::Session::embeddedFileName()));
+            QDir(folder).mkdir(db::Session::embeddedFileName());
             writeFile(QDir(file).filePath(u"inside.txt"_s), "не база"_ba);
             break;
         case Setup::LacksQuestions:
@@ -194,44 +263,37 @@ private slots:
         case Setup::MissingInReadOnlyFolder:
             break;
         }
-        if (QTest::currentTestFailed())
-            return;
-
-        // Hand the tree to the user the probe runs as, then take away what the case takes away.
-        QVERIFY(QFile::setPermissions(top.path(), kReadOnlyFolder | QFile::WriteOwner));
-        if (m_asRoot)
-            QVERIFY(handOver(top.path()));
+        QFile::setPermissions(top.path(), kReadOnlyFolder | QFile::WriteOwner);
+        if (m_asRoot && !handOver(top.path()))
+            QTest::qFail("cannot hand the folder to nobody", __FILE__, __LINE__);
         if (setup == Setup::ReadOnlyFile)
-            QVERIFY(QFile::setPermissions(file, kReadOnly));
+            QFile::setPermissions(file, kReadOnly);
         if (setup == Setup::ReadOnlyFolder || setup == Setup::MissingInReadOnlyFolder)
-            QVERIFY(QFile::setPermissions(folder, kReadOnlyFolder));
-        const auto restore = qScopeGuard([&] { QFile::setPermissions(folder, kWritableFolder); });
-
-        const QMap<QString, QString> before = snapshot(top.path());
-        QProcess probe;
-        probe.setWorkingDirectory(top.path());
-        const QString program = QString::fromUtf8(GAI_OPEN_PROBE);
-        if (m_asRoot)
-            probe.start(m_setpriv,
-                        {u"--reuid=nobody"_s, u"--regid=nogroup"_s, u"--clear-groups"_s, u"--"_s, program, folder});
-        else
-            probe.start(program, {folder});
-        QVERIFY(probe.waitForFinished(60000));
-        const QString out = QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
-        const QString err = QString::fromUtf8(probe.readAllStandardError()).trimmed();
-        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
-        QVERIFY2(err.isEmpty(), qPrintable(err));
-        if (expected == u"OK"_s) {
-            QCOMPARE(out, u"OK"_s);
-            QCOMPARE(probe.exitCode(), 0);
-            return;
-        }
-        QCOMPARE(probe.exitCode(), 1);
-        QVERIFY2(out.startsWith(u"ERROR\t"_s) && out.contains(expected), qPrintable(out));
-        QCOMPARE(snapshot(top.path()), before);
+            QFile::setPermissions(folder, kReadOnlyFolder);
+        return folder;
     }
 
-private:
+    Probe run(const QString& program, const QString& workingDirectory, const QString& folder)
+    {
+        QProcess process;
+        process.setWorkingDirectory(workingDirectory);
+        if (m_asRoot)
+            process.start(m_setpriv,
+                          {u"--reuid=nobody"_s, u"--regid=nogroup"_s, u"--clear-groups"_s, u"--"_s, program, folder});
+        else
+            process.start(program, {folder});
+        Probe probe;
+        if (!process.waitForFinished(120000)) {
+            process.kill();
+            process.waitForFinished();
+        }
+        probe.exitStatus = process.exitStatus();
+        probe.exitCode = process.exitCode();
+        probe.out = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+        probe.err = QString::fromUtf8(process.readAllStandardError()).trimmed();
+        return probe;
+    }
+
     // Gives the tree to "nobody", so that only the permissions the case sets decide what it may do.
     static bool handOver(const QString& root)
     {
