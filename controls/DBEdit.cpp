@@ -46,6 +46,11 @@ void DBEdit::setDataSource(DataSource* source)
     load();
 }
 
+DataSource* DBEdit::dataSource() const
+{
+    return m_source;
+}
+
 void DBEdit::setDataField(const QString& name)
 {
     m_fieldName = name;

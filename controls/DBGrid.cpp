@@ -231,12 +231,18 @@ void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
 
 void DBGrid::onFocusChanged(QWidget* old, QWidget* now)
 {
-    if (!m_options.testFlag(Option::CancelOnExit) || !old || !now)
+    const bool wasInside = old && (old == this || isAncestorOf(old));
+    const bool isInside = now && (now == this || isAncestorOf(now));
+    // The focus may pass through no widget at all (one child window of the frame giving way to
+    // another): where it lands next decides whether the grid was left.
+    if (wasInside && !now) {
+        m_focusInTransit = true;
         return;
-    const bool wasInside = old == this || isAncestorOf(old);
-    const bool isInside = now == this || isAncestorOf(now);
+    }
+    const bool left = (wasInside || (!old && m_focusInTransit)) && now && !isInside;
+    m_focusInTransit = false;
     // A message box or another program taking the focus is not leaving the grid.
-    if (!wasInside || isInside || now->window() != window())
+    if (!left || now->window() != window() || !m_options.testFlag(Option::CancelOnExit))
         return;
     db::Query* q = query();
     if (q && q->state() == db::Query::State::Insert && !q->isModified())

@@ -102,6 +102,7 @@ private:
     Options m_options;
     bool m_readOnly = false;
     bool m_syncing = false;
+    bool m_focusInTransit = false;
     int m_column = 0;
     QStringList m_sizedTitles;
     QPointer<QLineEdit> m_editor;

@@ -31,6 +31,11 @@ void DataSetModel::setDataSource(DataSource* source)
     reset();
 }
 
+DataSource* DataSetModel::dataSource() const
+{
+    return m_source;
+}
+
 void DataSetModel::setFieldNames(const QStringList& names)
 {
     m_fieldNames = names;

@@ -22,7 +22,7 @@ public:
     explicit DataSetModel(QObject* parent = nullptr);
 
     void setDataSource(DataSource* source);
-    DataSource* dataSource() const { return m_source; }
+    DataSource* dataSource() const;
 
     // The columns shown, by field name; an empty list shows every field of the result in order.
     void setFieldNames(const QStringList& names);
