@@ -234,6 +234,26 @@ private slots:
         QCOMPARE(m_boxes->shown, QStringList());
     }
 
+    // A box on a number column refuses keys the column cannot take.
+    void numberColumnRefusesLetters()
+    {
+        m_db->addUser(u"анна"_s, u"h1"_s, u"3"_s);
+        auto* key = new DBEdit(m_window.get());
+        key->setDataSource(m_source);
+        key->setDataField(u"ID"_s);
+        open();
+        const QString stored = key->text();
+        key->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(key, Qt::Key_End);
+        typeText(key, u"ж"_s);
+        QTest::keyClicks(key, u"x"_s);
+        QCOMPARE(key->text(), stored);
+        QCOMPARE(m_query->state(), Query::State::Browse);
+        QTest::keyClicks(key, u"0"_s);
+        QCOMPARE(key->text(), stored + u"0"_s);
+        QCOMPARE(m_query->state(), Query::State::Edit);
+    }
+
     // The password box never shows what is stored, nor its length; a typed password is stored as
     // its hash; an untouched or emptied box keeps the stored hash.
     void passwordBoxNeverShowsTheStoredValue()
