@@ -85,4 +85,19 @@ void ExamPress(benchmark::State& state)
 }
 BENCHMARK(ExamPress)->Arg(100)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 
+// The same presses with each start counted in: the cost per question of whole exams. A small bank
+// has its first rows read by the start, which the press alone above leaves out. Shown for comparison.
+void ExamPressWithStart(benchmark::State& state)
+{
+    Program program(state.range(0));
+    Form1->N2->trigger();
+    Form3->RadioButton2->setChecked(true);
+    for (auto _ : state) {
+        if (Form3->Query1->recNo() == Form3->Query1->recordCount())
+            Form1->N2->trigger();
+        Form3->Button1Click();
+    }
+}
+BENCHMARK(ExamPressWithStart)->Arg(100)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+
 } // namespace

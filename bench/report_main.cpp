@@ -277,6 +277,9 @@ int main(int argc, char** argv)
              u"at 1000 rows"_s, std::nullopt);
     t.ratio(u"4 exam press, 100000 vs 100 questions"_s, benchmarkNs(r, u"ExamPress/100000"_s, cpu),
             benchmarkNs(r, u"ExamPress/100"_s, cpu), u"at 100"_s, 1.2);
+    t.ratio(u"4 exam press with its share of the start, 100000 vs 100"_s,
+            benchmarkNs(r, u"ExamPressWithStart/100000"_s, cpu), benchmarkNs(r, u"ExamPressWithStart/100"_s, cpu),
+            u"at 100"_s, std::nullopt);
     t.ratio(u"5 sign-in lookup, 1000000 vs 1000 users"_s, benchmarkNs(r, u"SignInLookup_Dataset/1000000"_s, cpu),
             benchmarkNs(r, u"SignInLookup_Dataset/1000"_s, cpu), u"at 1000"_s, 2.0);
     t.single(u"5 password verification (Argon2id, interactive)"_s,
