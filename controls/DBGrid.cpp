@@ -98,9 +98,15 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_model(new DataSetModel(t
     horizontalHeader()->setHighlightSections(false);
 
     connect(m_model, &QAbstractItemModel::modelReset, this, &DBGrid::sizeColumnsOnce);
-    connect(qApp, &QApplication::focusChanged, this, &DBGrid::onFocusChanged);
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, &DBGrid::onFocusChanged);
     m_options = Option::Titles | Option::Indicator | Option::ColumnResize | Option::Lines | Option::Tabs;
     applyOptions();
+}
+
+DBGrid::~DBGrid()
+{
+    // QWidget's destructor gives the focus away, after this grid has ceased to be one.
+    disconnect(m_focusWatch);
 }
 
 void DBGrid::setDataSource(DataSource* source)

@@ -41,6 +41,7 @@ public:
     static const QString kDeleteQuestion;
 
     explicit DBGrid(QWidget* parent = nullptr);
+    ~DBGrid() override;
 
     void setDataSource(DataSource* source);
     DataSource* dataSource() const;
@@ -103,6 +104,7 @@ private:
     bool m_readOnly = false;
     bool m_syncing = false;
     bool m_focusInTransit = false;
+    QMetaObject::Connection m_focusWatch;
     int m_column = 0;
     QStringList m_sizedTitles;
     QPointer<QLineEdit> m_editor;
