@@ -24,9 +24,9 @@ if [ "$(id -u)" -eq 0 ]; then
     as_server=(runuser -u postgres --)
 fi
 
-started=""
+# Also when stopped while the server is still starting: its pid file is there from the start.
 stop_server() {
-    if [ -n "$started" ]; then
+    if [ -f "$dir/data/postmaster.pid" ]; then
         "${as_server[@]}" "$bindir/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null 2>&1 || true
     fi
     rm -rf "$dir"
@@ -42,6 +42,7 @@ trap 'exit 143' TERM
 }
 
 # A port picked at random, tried again when another server already has it.
+started=""
 for _ in 1 2 3 4 5; do
     port=$((20000 + RANDOM % 30000))
     if "${as_server[@]}" "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -o \
@@ -66,5 +67,9 @@ if [ $# -gt 0 ]; then
     "$@"
 else
     echo "pg-server: press Ctrl-C to stop the server"
-    while true; do sleep 3600; done
+    # Waiting in `wait` lets a TERM or INT stop the server at once.
+    while true; do
+        sleep 3600 &
+        wait $! || true
+    done
 fi
