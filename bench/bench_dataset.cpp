@@ -113,6 +113,63 @@ void OpenScreen_RawSqliteCountAll(benchmark::State& state)
 }
 BENCHMARK(OpenScreen_RawSqliteCountAll)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 
+// The same reads with each field's text made into the program's string type: the least a Qt
+// program showing the screen pays. Shown for comparison.
+void OpenScreen_RawSqliteQString(benchmark::State& state)
+{
+    const bench::FixtureSession fixture(state.range(0));
+    bench::RawDatabase db(fixture.file().toStdString());
+    const std::string screen = std::string(kQuestionColumns) + " ORDER BY \"ID\" LIMIT " + std::to_string(kScreenRows);
+    for (auto _ : state) {
+        {
+            bench::RawStatement count(db.handle(),
+                                      "SELECT \"rows\" FROM \"gai_row_counts\" WHERE \"name\" = 'Questions'");
+            count.step();
+            long long rows = sqlite3_column_int64(count.handle(), 0);
+            benchmark::DoNotOptimize(rows);
+        }
+        bench::RawStatement s(db.handle(), screen.c_str());
+        while (s.step()) {
+            for (int c = 0; c < kColumns; ++c) {
+                QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.handle(), c)),
+                                                 sqlite3_column_bytes(s.handle(), c));
+                benchmark::DoNotOptimize(text);
+            }
+        }
+    }
+}
+BENCHMARK(OpenScreen_RawSqliteQString)->Arg(1'000)->Unit(benchmark::kMicrosecond);
+
+// The same reads through Qt's own forward-only query: what the engine's Qt driver costs before
+// the dataset adds anything. Shown for comparison.
+void OpenScreen_QSqlQuery(benchmark::State& state)
+{
+    bench::FixtureSession fixture(state.range(0));
+    const QSqlDatabase database = fixture.session().connection(u"GAI"_s).database();
+    const QString screen = QString::fromUtf8(kQuestionColumns) + u" ORDER BY \"ID\" LIMIT %1"_s.arg(kScreenRows);
+    for (auto _ : state) {
+        {
+            QSqlQuery count(database);
+            count.setForwardOnly(true);
+            if (!count.exec(u"SELECT \"rows\" FROM \"gai_row_counts\" WHERE \"name\" = 'Questions'"_s) || !count.next())
+                state.SkipWithError("QSqlQuery failed");
+            qlonglong rows = count.value(0).toLongLong();
+            benchmark::DoNotOptimize(rows);
+        }
+        QSqlQuery q(database);
+        q.setForwardOnly(true);
+        if (!q.exec(screen))
+            state.SkipWithError("QSqlQuery failed");
+        while (q.next()) {
+            for (int c = 0; c < kColumns; ++c) {
+                QString text = q.value(c).toString();
+                benchmark::DoNotOptimize(text);
+            }
+        }
+    }
+}
+BENCHMARK(OpenScreen_QSqlQuery)->Arg(1'000)->Unit(benchmark::kMicrosecond);
+
 // --- 2. read every row -----------------------------------------------------------------------
 
 void ReadAll_Dataset(benchmark::State& state)

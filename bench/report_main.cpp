@@ -252,6 +252,10 @@ int main(int argc, char** argv)
         t.ratio(u"1 open + count + 40 rows, %1 rows"_s.arg(n), benchmarkNs(r, u"OpenScreen_Dataset/"_s + n, cpu),
                 benchmarkNs(r, u"OpenScreen_RawSqlite/"_s + n, cpu), u"raw SQLite"_s, 1.5);
     }
+    t.ratio(u"1 open + count + 40 rows, 1000 rows"_s, benchmarkNs(r, u"OpenScreen_Dataset/1000"_s, cpu),
+            benchmarkNs(r, u"OpenScreen_QSqlQuery/1000"_s, cpu), u"QSqlQuery forward-only"_s, std::nullopt);
+    t.ratio(u"1 open + count + 40 rows, 1000 rows"_s, benchmarkNs(r, u"OpenScreen_Dataset/1000"_s, cpu),
+            benchmarkNs(r, u"OpenScreen_RawSqliteQString/1000"_s, cpu), u"raw SQLite + QString"_s, std::nullopt);
     t.ratio(u"1 open + count + 40 rows, 1000000 rows"_s, benchmarkNs(r, u"OpenScreen_Dataset/1000000"_s, cpu),
             benchmarkNs(r, u"OpenScreen_RawSqliteCountAll/1000000"_s, cpu), u"raw SQLite, COUNT(*)"_s, std::nullopt);
     t.ratio(u"1 open + count + 40 rows, 1000000 vs 1000 rows"_s, benchmarkNs(r, u"OpenScreen_Dataset/1000000"_s, cpu),
