@@ -98,6 +98,9 @@ void TForm1::FormShow()
     Form5->close();
     Form6->close();
     Form2->exec();
+    // However the dialog went away, without a sign-in the program ends.
+    if (!Form2->isSignedIn() && !m_ending)
+        close();
 }
 
 void TForm1::FormClose()

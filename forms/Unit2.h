@@ -24,6 +24,8 @@ public:
     // Esc.
     void reject() override;
 
+    bool isSignedIn() const { return m_signedIn; }
+
     QLabel* Label1;
     QLabel* Label2;
     QLineEdit* Edit1;

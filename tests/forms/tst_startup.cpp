@@ -169,6 +169,7 @@ private slots:
         QTest::newRow("Отмена") << false << u"Button2"_s;
         QTest::newRow("Esc") << false << u"Esc"_s;
         QTest::newRow("dialog closed") << false << u"close"_s;
+        QTest::newRow("dialog hidden") << false << u"hide"_s;
         QTest::newRow("Выход") << true << u"N4"_s;
         QTest::newRow("main window closed") << true << u"close"_s;
     }
@@ -183,6 +184,8 @@ private slots:
                 QTest::mouseClick(Form2->Button2, Qt::LeftButton);
             else if (how == u"Esc"_s)
                 QTest::keyClick(Form2, Qt::Key_Escape);
+            else if (how == u"hide"_s)
+                Form2->hide();
             else if (how == u"N4"_s)
                 Form1->N4->trigger();
             else
