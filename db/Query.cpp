@@ -203,6 +203,9 @@ void Query::open()
     m_fetched = 0;
 
     m_count = int(countRows({}, {}));
+    // Compiling the statement that reads the rows finds a column the table lacks now, not at
+    // the first row shown.
+    prepared(AscendingFrom);
     m_cur = 0;
     m_bof = true;
     m_eof = m_count == 0;

@@ -10,8 +10,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -63,6 +65,20 @@ Contents contentsOf(QSqlDatabase& db, const QString& file)
     return schema::missingTables(db, Dialect::Sqlite).isEmpty() ? Contents::AllTables : Contents::SomeTables;
 }
 
+// By default the engine reads a double-quoted name it does not know as a text literal, so a
+// column missing from an existing file would be read as its own name in every row. Turned
+// off, it is an error like any other missing column.
+void refuseQuotedLiterals(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return;
+    if (sqlite3* sqlite = *static_cast<sqlite3* const*>(handle.constData())) {
+        sqlite3_db_config(sqlite, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+        sqlite3_db_config(sqlite, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    }
+}
+
 // Opens (and, when missing, creates) the embedded database file of an alias folder.
 void openEmbedded(const QString& connectionName, const QString& folder)
 {
@@ -88,6 +104,7 @@ void openEmbedded(const QString& connectionName, const QString& folder)
     try {
         if (!db.open())
             throw DatabaseError(u"%1\nFile: %2"_s.arg(engineText(db.lastError()), QDir::toNativeSeparators(file)));
+        refuseQuotedLiterals(db);
         const Contents contents = existed ? contentsOf(db, file) : Contents::Nothing;
         // A returned post is on disk: write-ahead log, synced at every commit. A file lacking a
         // table fails at that table's first use and stays as it was until then: switching its

@@ -229,6 +229,37 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(db::DatabaseError, q.open()); // still missing: never created
     }
 
+    // A quoted name the file's table lacks is an error, never read as a text literal.
+    void columnMissingFromAnExistingFileIsAnError()
+    {
+        if (testengine::isPostgres())
+            QSKIP("an embedded file only");
+        QTemporaryDir dir;
+        {
+            QSqlDatabase raw = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"seed"_s);
+            raw.setDatabaseName(dir.filePath(Session::embeddedFileName()));
+            QVERIFY(raw.open());
+            QSqlQuery(raw).exec(u"CREATE TABLE UsersU (ID INTEGER PRIMARY KEY, NameU TEXT, PassU TEXT, GroupU TEXT, "
+                                "DostupU TEXT, TriesU TEXT)"_s);
+            QSqlQuery(raw).exec(u"INSERT INTO UsersU (NameU) VALUES ('old')"_s);
+            raw.close();
+        }
+        QSqlDatabase::removeDatabase(u"seed"_s);
+
+        Session session;
+        db::registerAlias(session, u"GAI"_s, dir.path(), u"PARADOX"_s);
+        db::Query q;
+        q.setSession(&session);
+        q.addSql(u"SELECT * FROM \":GAI:UsersU.DB\""_s);
+        try {
+            q.open();
+            QFAIL(qPrintable(u"opened; BestU reads '%1'"_s.arg(q.fieldText(6))));
+        } catch (const db::DatabaseError& e) {
+            QVERIFY2(e.message().contains(u"no such column"_s), qPrintable(e.message()));
+        }
+        QCOMPARE(q.state(), db::Query::State::Inactive);
+    }
+
     void unusableFoldersAreClearErrors()
     {
         QTemporaryDir dir;
