@@ -204,22 +204,10 @@ private slots:
         if (testengine::isPostgres())
             QSKIP("an embedded file only (missingServerTablesAreCreated)");
         QTemporaryDir dir;
-        {
-            QSqlDatabase raw = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"seed"_s);
-            raw.setDatabaseName(dir.filePath(Session::embeddedFileName()));
-            QVERIFY(raw.open());
-            QSqlQuery(raw).exec(u"CREATE TABLE UsersU (ID INTEGER PRIMARY KEY, NameU TEXT, PassU TEXT, GroupU TEXT, "
-                                "DostupU TEXT, TriesU TEXT, BestU TEXT)"_s);
-            QSqlQuery(raw).exec(u"INSERT INTO UsersU (NameU) VALUES ('old')"_s);
-            raw.close();
-        }
-        QSqlDatabase::removeDatabase(u"seed"_s);
-
+        seedFile(dir, u"BestU TEXT"_s);
         Session session;
-        db::registerAlias(session, u"GAI"_s, dir.path(), u"PARADOX"_s);
         db::Query q;
-        q.setSession(&session);
-        q.addSql(u"SELECT * FROM \":GAI:UsersU.DB\""_s);
+        openUsers(session, q, dir);
         q.open();
         QCOMPARE(q.fieldText(1), u"old"_s);
         q.close();
@@ -235,22 +223,10 @@ private slots:
         if (testengine::isPostgres())
             QSKIP("an embedded file only");
         QTemporaryDir dir;
-        {
-            QSqlDatabase raw = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"seed"_s);
-            raw.setDatabaseName(dir.filePath(Session::embeddedFileName()));
-            QVERIFY(raw.open());
-            QSqlQuery(raw).exec(u"CREATE TABLE UsersU (ID INTEGER PRIMARY KEY, NameU TEXT, PassU TEXT, GroupU TEXT, "
-                                "DostupU TEXT, TriesU TEXT)"_s);
-            QSqlQuery(raw).exec(u"INSERT INTO UsersU (NameU) VALUES ('old')"_s);
-            raw.close();
-        }
-        QSqlDatabase::removeDatabase(u"seed"_s);
-
+        seedFile(dir, {});
         Session session;
-        db::registerAlias(session, u"GAI"_s, dir.path(), u"PARADOX"_s);
         db::Query q;
-        q.setSession(&session);
-        q.addSql(u"SELECT * FROM \":GAI:UsersU.DB\""_s);
+        openUsers(session, q, dir);
         try {
             q.open();
             QFAIL(qPrintable(u"opened; BestU reads '%1'"_s.arg(q.fieldText(6))));
@@ -273,6 +249,33 @@ private slots:
         }
         QVERIFY(!QFile::exists(dir.filePath(u"missing"_s)));
         QVERIFY_THROWS_EXCEPTION(db::DatabaseError, session.connection(u"NOALIAS"_s));
+    }
+
+private:
+    // An embedded file made by another program: only a user table, with one row, whose last
+    // column is `lastColumn` (none when empty).
+    static void seedFile(const QTemporaryDir& dir, const QString& lastColumn)
+    {
+        {
+            QSqlDatabase raw = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"seed"_s);
+            raw.setDatabaseName(dir.filePath(Session::embeddedFileName()));
+            QVERIFY(raw.open());
+            QString columns =
+                u"ID INTEGER PRIMARY KEY, NameU TEXT, PassU TEXT, GroupU TEXT, DostupU TEXT, TriesU TEXT"_s;
+            if (!lastColumn.isEmpty())
+                columns += u", "_s + lastColumn;
+            QVERIFY(QSqlQuery(raw).exec(u"CREATE TABLE UsersU (%1)"_s.arg(columns)));
+            QVERIFY(QSqlQuery(raw).exec(u"INSERT INTO UsersU (NameU) VALUES ('old')"_s));
+            raw.close();
+        }
+        QSqlDatabase::removeDatabase(u"seed"_s);
+    }
+
+    static void openUsers(Session& session, db::Query& q, const QTemporaryDir& dir)
+    {
+        db::registerAlias(session, u"GAI"_s, dir.path(), u"PARADOX"_s);
+        q.setSession(&session);
+        q.addSql(u"SELECT * FROM \":GAI:UsersU.DB\""_s);
     }
 };
 
