@@ -1,3 +1,4 @@
+#include "DatasetHelpers.h"
 #include "TempDatabase.h"
 #include "db/Errors.h"
 #include "db/Query.h"
@@ -8,31 +9,14 @@
 
 using namespace Qt::StringLiterals;
 using db::Query;
+using testhelpers::errorOf;
+using testhelpers::reopen;
 
 namespace {
 
 const QString kUsers = u"SELECT * FROM \":GAI:UsersU.DB\""_s;
 const QString kGroup3 = u"SELECT * FROM \":GAI:UsersU.DB\" where GroupU=\"3\""_s;
 const QString kQuestions = u"SELECT * FROM \":GAI:Questions.DB\""_s;
-
-// Replaces the statement the way the windows do: close, clear, add, open.
-void reopen(Query& q, const QString& statement)
-{
-    q.close();
-    q.clearSql();
-    q.addSql(statement);
-    q.open();
-}
-
-QString errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const db::Error& e) {
-        return e.message();
-    }
-    return u"<no error>"_s;
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // not from reading the table. It must stay the table's true count whoever changes the rows: the
 // dataset, another connection, a mass delete. A file made without the kept counts is counted
 // row by row.
+#include "DatasetHelpers.h"
 #include "TempDatabase.h"
 #include "db/Query.h"
 #include "db/SchemaSql.h"
@@ -10,6 +11,7 @@
 #include <functional>
 
 using namespace Qt::StringLiterals;
+using testhelpers::reopen;
 
 namespace {
 
@@ -17,14 +19,6 @@ const QString kUsers = u"SELECT * FROM \":GAI:UsersU.DB\""_s;
 const QString kQuestions = u"SELECT * FROM \":GAI:Questions.DB\""_s;
 
 using Change = std::function<void(TempDatabase&, db::Query&)>;
-
-void reopen(db::Query& q, const QString& statement)
-{
-    q.close();
-    q.clearSql();
-    q.addSql(statement);
-    q.open();
-}
 
 int trueCount(const TempDatabase& db, const QString& table)
 {

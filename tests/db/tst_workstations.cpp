@@ -1,3 +1,4 @@
+#include "DatasetHelpers.h"
 #include "TempDatabase.h"
 #include "TestEngine.h"
 #include "db/Errors.h"
@@ -11,6 +12,7 @@
 
 using namespace Qt::StringLiterals;
 using db::Query;
+using testhelpers::errorOf;
 
 namespace {
 
@@ -32,16 +34,6 @@ std::unique_ptr<Query> openOn(db::Session& session, const QString& statement, co
     q->open();
     q->fieldText(1); // on screen, as the window shows it
     return q;
-}
-
-QString errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const db::Error& e) {
-        return e.message();
-    }
-    return u"<no error>"_s;
 }
 
 } // namespace
