@@ -1,17 +1,17 @@
-#include "app/Application.h"
-#include "app/Program.h"
+#include "forms/Application.h"
+#include "forms/Program.h"
 #include "db/Passwords.h"
 #include "db/Session.h"
 
 int main(int argc, char** argv)
 {
-    app::Application application(argc, argv);
+    forms::Application application(argc, argv);
     db::passwords::setStrength(db::passwords::Strength::Interactive);
-    app::createForms();
-    const int code = app::run();
-    app::destroyForms();
+    forms::createForms();
+    const int code = forms::run();
+    forms::destroyForms();
     // While Qt SQL is still there: the session outlives main() and Qt's own registry of
     // connections may already be gone when it is destroyed.
-    app::session().closeConnections();
+    forms::session().closeConnections();
     return code;
 }

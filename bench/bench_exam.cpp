@@ -3,8 +3,8 @@
 // right option, scores the checked one, sets the running count and shows the next question.
 #include "Fixture.h"
 #include "RawSqlite.h"
-#include "app/Program.h"
-#include "app/Unit1.h"
+#include "forms/Program.h"
+#include "forms/Unit1.h"
 #include "db/Query.h"
 #include "forms/Unit2.h"
 #include "forms/Unit3.h"
@@ -43,8 +43,8 @@ public:
     explicit Program(qint64 rows)
     {
         const QString folder = bench::fixtureFolder(rows);
-        app::setDatabase(&m_session, folder);
-        app::createForms();
+        forms::setDatabase(&m_session, folder);
+        forms::createForms();
         const QString file = QDir(folder).filePath(db::Session::embeddedFileName());
         const qint64 id = examinee(file);
         // As at start-up: showing the main window opens the login dialog modally; the sign-in
@@ -60,8 +60,8 @@ public:
     }
     ~Program()
     {
-        app::destroyForms();
-        app::setDatabase(nullptr, {});
+        forms::destroyForms();
+        forms::setDatabase(nullptr, {});
     }
 
 private:

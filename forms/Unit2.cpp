@@ -1,8 +1,8 @@
 #include "forms/Unit2.h"
 
-#include "app/Program.h"
-#include "app/SignIn.h"
-#include "app/Unit1.h"
+#include "forms/Program.h"
+#include "core/SignIn.h"
+#include "forms/Unit1.h"
 #include "controls/Guard.h"
 #include "controls/MessageBoxes.h"
 #include "db/Convert.h"
@@ -81,20 +81,20 @@ TForm2::TForm2(QWidget* parent)
 
 void TForm2::FormCreate()
 {
-    db::registerAlias(app::session(), u"GAI"_s, app::databaseFolder(), u"PARADOX"_s);
+    db::registerAlias(forms::session(), u"GAI"_s, forms::databaseFolder(), u"PARADOX"_s);
 }
 
 void TForm2::Button1Click()
 {
-    Query1->setSession(&app::session());
+    Query1->setSession(&forms::session());
     Query1->close();
     Query1->clearSql();
-    Query1->addSql(app::signin::statement());
+    Query1->addSql(core::signin::statement());
     Query1->setParam(u"login"_s, Edit1->text());
     Query1->open();
 
-    if (!app::signin::moveToVerifiedRow(*Query1, Edit2->text())) {
-        if (Query1->isEmpty() && app::signin::noUsers(app::session())) {
+    if (!core::signin::moveToVerifiedRow(*Query1, Edit2->text())) {
+        if (Query1->isEmpty() && core::signin::noUsers(forms::session())) {
             if (!offerFirstAdministrator())
                 return;
         } else {
@@ -104,7 +104,7 @@ void TForm2::Button1Click()
     }
 
     const int group = db::convert::toInt(Query1->fieldText(3));
-    app::signin::rehashIfNeeded(*Query1, Edit2->text());
+    core::signin::rehashIfNeeded(*Query1, Edit2->text());
     Form1->show();
     Form1->raise();
     Form1->applyRights(group);
@@ -125,7 +125,7 @@ bool TForm2::offerFirstAdministrator()
     if (!controls::messageBoxes().confirmYesNo(
             u"В базе ещё нет ни одного пользователя. Создать администратора «%1» с введённым паролем?"_s.arg(login)))
         return false;
-    app::signin::addFirstAdministrator(*Query1, login, password);
+    core::signin::addFirstAdministrator(*Query1, login, password);
     return true;
 }
 

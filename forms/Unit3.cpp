@@ -1,10 +1,10 @@
 #include "forms/Unit3.h"
 
-#include "app/Unit1.h"
+#include "forms/Unit1.h"
 #include "controls/Guard.h"
 #include "controls/MessageBoxes.h"
 #include "db/Convert.h"
-#include "db/ExamResult.h"
+#include "core/ExamResult.h"
 #include "db/Query.h"
 #include "forms/Unit2.h"
 
@@ -149,7 +149,7 @@ void TForm3::finishExam()
     // message waits cannot lose it; a failure to record is shown once the message is closed.
     std::exception_ptr recordingError;
     try {
-        db::recordExamResult(*Form2->Query1, m_exam.count());
+        core::recordExamResult(*Form2->Query1, m_exam.count());
     } catch (...) {
         recordingError = std::current_exception();
     }

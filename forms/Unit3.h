@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forms/ExamState.h"
+#include "core/ExamState.h"
 
 #include <QString>
 #include <QWidget>
@@ -52,7 +52,7 @@ private:
 
     // The four options as one group; only the person checks them.
     QButtonGroup* m_options;
-    ExamState m_exam;
+    core::ExamState m_exam;
 };
 
 extern TForm3* Form3;

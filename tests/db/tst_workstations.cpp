@@ -2,7 +2,7 @@
 #include "TempDatabase.h"
 #include "TestEngine.h"
 #include "db/Errors.h"
-#include "db/ExamResult.h"
+#include "core/ExamResult.h"
 #include "db/Query.h"
 
 #include <QTest>
@@ -139,9 +139,9 @@ private slots:
         int edits = 0;
         connect(two.get(), &Query::stateChanged, this, [&] {
             if (two->state() == Query::State::Edit && ++edits == 1)
-                db::recordExamResult(*one, countOne);
+                core::recordExamResult(*one, countOne);
         });
-        db::recordExamResult(*two, countTwo);
+        core::recordExamResult(*two, countTwo);
 
         QCOMPARE(edits, 2); // refused once, then written on the row as the first left it
         QCOMPARE(m_db->exec(u"SELECT \"TriesU\", \"BestU\" FROM \"UsersU\""_s), QStringList{expected});
@@ -164,7 +164,7 @@ private slots:
                     ++ready;
                     while (ready.load() < 2 * round)
                         std::this_thread::yield();
-                    db::recordExamResult(*user, index == 0 ? round : 2 * round);
+                    core::recordExamResult(*user, index == 0 ? round : 2 * round);
                 }
             } catch (const db::Error& e) {
                 errors[index] = e.message();

@@ -2,9 +2,9 @@
 
 #include "ScriptedMessageBoxes.h"
 #include "TempDatabase.h"
-#include "app/Application.h"
-#include "app/Program.h"
-#include "app/Unit1.h"
+#include "forms/Application.h"
+#include "forms/Program.h"
+#include "forms/Unit1.h"
 #include "db/Passwords.h"
 #include "db/Session.h"
 #include "forms/Unit2.h"
@@ -23,13 +23,13 @@ class ProgramFixture {
 public:
     explicit ProgramFixture(db::Session::EngineStarter starter = {}) : m_session(std::move(starter))
     {
-        app::setDatabase(&m_session, m_database.folder());
-        app::createForms();
+        forms::setDatabase(&m_session, m_database.folder());
+        forms::createForms();
     }
     ~ProgramFixture()
     {
-        app::destroyForms();
-        app::setDatabase(nullptr, {});
+        forms::destroyForms();
+        forms::setDatabase(nullptr, {});
     }
     ProgramFixture(const ProgramFixture&) = delete;
     ProgramFixture& operator=(const ProgramFixture&) = delete;
@@ -118,7 +118,7 @@ public:
             QCoreApplication::exit(99);
         });
         deadline.start(deadlineMs);
-        m_exitCode = app::run();
+        m_exitCode = forms::run();
         if (m_timedOut)
             qWarning("the program did not end; steps done: %d of %d", int(m_next), int(m_steps.size()));
         return !m_timedOut && m_next == m_steps.size();
@@ -151,7 +151,7 @@ private:
 #define GAI_FORMS_TEST_MAIN(TestClass)                                                                                 \
     int main(int argc, char** argv)                                                                                    \
     {                                                                                                                  \
-        app::Application application(argc, argv);                                                                      \
+        forms::Application application(argc, argv);                                                                      \
         db::passwords::setStrength(db::passwords::Strength::Minimum);                                                  \
         TestClass test;                                                                                                \
         return QTest::qExec(&test, argc, argv);                                                                        \

@@ -1,5 +1,5 @@
 #include "ScriptedMessageBoxes.h"
-#include "app/Application.h"
+#include "forms/Application.h"
 #include "controls/Guard.h"
 #include "controls/MessageBoxes.h"
 #include "db/Errors.h"
@@ -100,7 +100,7 @@ private slots:
     {
         QFETCH(QString, programFile);
         QFETCH(QString, title);
-        QCOMPARE(app::Application::titleFor(programFile), title);
+        QCOMPARE(forms::Application::titleFor(programFile), title);
     }
 
     // The running program names itself by its own file.
@@ -210,7 +210,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    app::Application application(argc, argv);
+    forms::Application application(argc, argv);
     TestApplication test;
     return QTest::qExec(&test, argc, argv);
 }

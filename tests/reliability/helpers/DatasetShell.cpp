@@ -11,7 +11,7 @@
 // the new user's group; answers OK once all rounds are done).
 
 #include "db/Errors.h"
-#include "db/ExamResult.h"
+#include "core/ExamResult.h"
 #include "db/Query.h"
 #include "db/Session.h"
 
@@ -51,7 +51,7 @@ void busy(db::Session& session, int rounds, const QString& tag)
         users.setFieldText(u"NameU"_s, u"%1-%2"_s.arg(tag).arg(round));
         users.setFieldText(u"GroupU"_s, u"3"_s);
         users.post();
-        db::recordExamResult(examinee, round);
+        core::recordExamResult(examinee, round);
         users.edit();
         users.setFieldText(u"GroupU"_s, u"2"_s);
         users.post();
@@ -110,7 +110,7 @@ int main(int argc, char* argv[])
                 value = QString::number(q.recordCount());
                 hasValue = true;
             } else if (command == u"exam"_s) {
-                db::recordExamResult(q, f.value(1).toInt());
+                core::recordExamResult(q, f.value(1).toInt());
             } else if (command == u"busy"_s) {
                 busy(session, f.value(1).toInt(), f.value(2));
             } else {

@@ -6,9 +6,9 @@
 //
 // Usage (with QT_QPA_PLATFORM=offscreen): gai_program_probe <database folder>
 
-#include "app/Application.h"
-#include "app/Program.h"
-#include "app/Unit1.h"
+#include "forms/Application.h"
+#include "forms/Program.h"
+#include "forms/Unit1.h"
 #include "controls/MessageBoxes.h"
 #include "db/Passwords.h"
 #include "db/Session.h"
@@ -50,7 +50,7 @@ public:
 
 int main(int argc, char* argv[])
 {
-    app::Application application(argc, argv);
+    forms::Application application(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 2) {
         std::fprintf(stderr, "usage: gai_program_probe <database folder>\n");
@@ -61,8 +61,8 @@ int main(int argc, char* argv[])
     PrintedBoxes boxes;
     controls::setMessageBoxes(&boxes);
     db::Session session;
-    app::setDatabase(&session, args.at(1));
-    app::createForms();
+    forms::setDatabase(&session, args.at(1));
+    forms::createForms();
 
     enum class Step { Login, Exam, Done } step = Step::Login;
     QTimer poll;
@@ -93,10 +93,10 @@ int main(int argc, char* argv[])
     });
     deadline.start(60000);
 
-    const int code = app::run();
-    app::destroyForms();
+    const int code = forms::run();
+    forms::destroyForms();
     session.closeConnections();
-    app::setDatabase(nullptr, {});
+    forms::setDatabase(nullptr, {});
     controls::setMessageBoxes(nullptr);
     print(u"ENDED %1"_s.arg(code));
     return 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace core {
+
 // The state of the exam, held once for the whole run: the right answers of the running exam, the
 // option chosen at the last press and the right option of the question last answered. The chosen
 // answer outlives questions and exams: a press with no option checked answers with it again, and
@@ -28,3 +30,5 @@ private:
     int m_chosen = 0;
     int m_rightAnswer = 0;
 };
+
+} // namespace core

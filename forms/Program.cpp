@@ -1,6 +1,6 @@
-#include "app/Program.h"
+#include "forms/Program.h"
 
-#include "app/Unit1.h"
+#include "forms/Unit1.h"
 #include "db/Session.h"
 #include "forms/Unit2.h"
 #include "forms/Unit3.h"
@@ -11,7 +11,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-namespace app {
+namespace forms {
 
 namespace {
 
@@ -68,4 +68,4 @@ int run()
     return QCoreApplication::exec();
 }
 
-} // namespace app
+} // namespace forms

@@ -1,6 +1,6 @@
 #include "TempDatabase.h"
 #include "db/Errors.h"
-#include "db/ExamResult.h"
+#include "core/ExamResult.h"
 #include "db/Query.h"
 
 #include <QTest>
@@ -47,7 +47,7 @@ private slots:
         QFETCH(QString, expected);
         m_db->addUser(u"ivan"_s, u"x"_s, u"3"_s, u"-1"_s, tries, best);
         openUser();
-        db::recordExamResult(*m_user, count);
+        core::recordExamResult(*m_user, count);
         QCOMPARE(m_user->state(), db::Query::State::Browse);
         QCOMPARE(m_user->fieldText(5) + u'|' + m_user->fieldText(6), expected);
         QCOMPARE(m_db->exec(u"SELECT \"TriesU\", \"BestU\" FROM \"UsersU\""_s), QStringList{expected});
@@ -71,7 +71,7 @@ private slots:
         const QStringList before = m_db->exec(u"SELECT * FROM \"UsersU\""_s);
         openUser();
         try {
-            db::recordExamResult(*m_user, 4);
+            core::recordExamResult(*m_user, 4);
             QFAIL("recorded");
         } catch (const db::ConvertError& e) {
             QCOMPARE(e.message(), message);
@@ -88,7 +88,7 @@ private slots:
         m_db->addUser(u"ivan"_s, u"x"_s, u"3"_s, u"-1"_s, u"1"_s, u"2"_s);
         openUser();
         m_db->exec(u"UPDATE \"UsersU\" SET \"TriesU\" = '4', \"BestU\" = '9', \"DostupU\" = '0'"_s);
-        db::recordExamResult(*m_user, 5);
+        core::recordExamResult(*m_user, 5);
         QCOMPARE(m_db->exec(u"SELECT \"DostupU\", \"TriesU\", \"BestU\" FROM \"UsersU\""_s), QStringList{u"0|5|9"_s});
         QCOMPARE(m_user->fieldText(4), u"0"_s);
     }
@@ -98,7 +98,7 @@ private slots:
         m_db->addUser(u"ivan"_s, u"x"_s, u"3"_s);
         openUser();
         m_db->exec(u"DELETE FROM \"UsersU\""_s);
-        QVERIFY_THROWS_EXCEPTION(db::ConflictError, db::recordExamResult(*m_user, 1));
+        QVERIFY_THROWS_EXCEPTION(db::ConflictError, core::recordExamResult(*m_user, 1));
         QCOMPARE(m_db->exec(u"SELECT COUNT(*) FROM \"UsersU\""_s), QStringList{u"0"_s});
     }
 

@@ -1,6 +1,6 @@
-#include "app/Unit1.h"
+#include "forms/Unit1.h"
 
-#include "app/Program.h"
+#include "forms/Program.h"
 #include "controls/Guard.h"
 #include "controls/MessageBoxes.h"
 #include "db/Query.h"
@@ -19,7 +19,7 @@
 #include <QMenuBar>
 
 using namespace Qt::StringLiterals;
-using app::rights::Item;
+using core::rights::Item;
 
 TForm1* Form1 = nullptr;
 
@@ -119,7 +119,7 @@ void TForm1::closeEvent(QCloseEvent* event)
 void TForm1::applyRights(int group)
 {
     m_group = group;
-    for (Item item : app::rights::disabledItems(group))
+    for (Item item : core::rights::disabledItems(group))
         action(item)->setEnabled(false);
 }
 
@@ -142,7 +142,7 @@ QAction* TForm1::action(Item item) const
 
 bool TForm1::allowed(Item item)
 {
-    if (m_group && app::rights::mayUse(*m_group, item))
+    if (m_group && core::rights::mayUse(*m_group, item))
         return true;
     controls::messageBoxes().showMessage(u"Не разрешено"_s);
     return false;
@@ -160,7 +160,7 @@ void TForm1::openWorkWindow(QWidget* window, db::Query* query, const QString& st
     sub->showMaximized();
     MdiArea->setActiveSubWindow(sub);
 
-    query->setSession(&app::session());
+    query->setSession(&forms::session());
     query->close();
     query->clearSql();
     query->addSql(statement);

@@ -1,11 +1,11 @@
-#include "app/SignIn.h"
+#include "core/SignIn.h"
 
 #include "db/Passwords.h"
 #include "db/Query.h"
 
 using namespace Qt::StringLiterals;
 
-namespace app::signin {
+namespace core::signin {
 
 namespace {
 
@@ -58,4 +58,4 @@ void addFirstAdministrator(db::Query& query, const QString& login, const QString
     query.post();
 }
 
-} // namespace app::signin
+} // namespace core::signin

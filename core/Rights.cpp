@@ -1,6 +1,6 @@
-#include "app/Rights.h"
+#include "core/Rights.h"
 
-namespace app::rights {
+namespace core::rights {
 
 QList<Item> disabledItems(int group)
 {
@@ -27,4 +27,4 @@ bool mayUse(int group, Item item)
     return !(inSettings && disabled.contains(Item::N5));
 }
 
-} // namespace app::rights
+} // namespace core::rights

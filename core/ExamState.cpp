@@ -1,5 +1,6 @@
-#include "forms/ExamState.h"
+#include "core/ExamState.h"
 
+namespace core {
 void ExamState::start()
 {
     m_count = 0;
@@ -19,3 +20,5 @@ void ExamState::finish()
 {
     m_running = false;
 }
+
+} // namespace core

@@ -1,9 +1,9 @@
-#include "app/Rights.h"
+#include "core/Rights.h"
 
 #include <QTest>
 #include <limits>
 
-using app::rights::Item;
+using core::rights::Item;
 
 // The rights table without windows: which group may use which command. A group outside 1 to 4
 // fails closed to group 3's rights.
@@ -38,11 +38,11 @@ private slots:
         QFETCH(bool, userEditor);
         QFETCH(bool, accessEditor);
         QFETCH(bool, questionEditor);
-        QCOMPARE(app::rights::mayUse(group, Item::N2), exam);
-        QCOMPARE(app::rights::mayUse(group, Item::N5), settings);
-        QCOMPARE(app::rights::mayUse(group, Item::N6), userEditor);
-        QCOMPARE(app::rights::mayUse(group, Item::N9), accessEditor);
-        QCOMPARE(app::rights::mayUse(group, Item::N8), questionEditor);
+        QCOMPARE(core::rights::mayUse(group, Item::N2), exam);
+        QCOMPARE(core::rights::mayUse(group, Item::N5), settings);
+        QCOMPARE(core::rights::mayUse(group, Item::N6), userEditor);
+        QCOMPARE(core::rights::mayUse(group, Item::N9), accessEditor);
+        QCOMPARE(core::rights::mayUse(group, Item::N8), questionEditor);
     }
 };
 

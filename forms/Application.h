@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-namespace app {
+namespace forms {
 
 // The program's application object. It names the program (the caption of its message boxes and
 // of the error display) and is the backstop for an exception that got past a handler's guard:
@@ -19,4 +19,4 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
-} // namespace app
+} // namespace forms

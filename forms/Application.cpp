@@ -1,11 +1,11 @@
-#include "app/Application.h"
+#include "forms/Application.h"
 
 #include "controls/Guard.h"
 #include "controls/MessageBoxes.h"
 
 #include <QFileInfo>
 
-namespace app {
+namespace forms {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -34,4 +34,4 @@ bool Application::notify(QObject* receiver, QEvent* event)
     }
 }
 
-} // namespace app
+} // namespace forms

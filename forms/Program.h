@@ -7,7 +7,7 @@ class Session;
 }
 
 // The program's start-up: where its database is, the six windows, and the message loop.
-namespace app {
+namespace forms {
 
 // The session that holds the alias "GAI" and the folder the alias names: the program's one
 // session and the folder of the program file, unless a test has put others in place.
@@ -27,4 +27,4 @@ void destroyForms();
 // the program ends.
 int run();
 
-} // namespace app
+} // namespace forms

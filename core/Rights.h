@@ -5,7 +5,7 @@
 
 // Which menu commands a group may use. Kept apart from the windows so the table is checked
 // without a screen; the main window applies it to its menu and checks it again in each command.
-namespace app::rights {
+namespace core::rights {
 
 // The menu items a group's rights can concern: the exam, the "Настройки" submenu and its three
 // editors.
@@ -17,4 +17,4 @@ QList<Item> disabledItems(int group);
 // Whether the group may use an item: neither the item nor the submenu holding it is disabled.
 bool mayUse(int group, Item item);
 
-} // namespace app::rights
+} // namespace core::rights

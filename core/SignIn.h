@@ -10,7 +10,7 @@ class Session;
 // The sign-in against the user table, apart from the dialog that asks for it. The statement
 // selects the rows of the typed login only; the password is checked here against each row's
 // stored hash, never compared inside SQL.
-namespace app::signin {
+namespace core::signin {
 
 // Takes the typed login as its parameter ":login".
 QString statement();
@@ -29,4 +29,4 @@ bool noUsers(db::Session& session);
 // Appends the first administrator (group "1") through the query and leaves it on that row.
 void addFirstAdministrator(db::Query& query, const QString& login, const QString& password);
 
-} // namespace app::signin
+} // namespace core::signin

@@ -1,10 +1,10 @@
-#include "db/ExamResult.h"
+#include "core/ExamResult.h"
 
 #include "db/Convert.h"
 #include "db/Errors.h"
 #include "db/Query.h"
 
-namespace db {
+namespace core {
 
 namespace {
 
@@ -17,20 +17,20 @@ constexpr int kAttempts = 5;
 
 } // namespace
 
-void recordExamResult(Query& user, int rightAnswers)
+void recordExamResult(db::Query& user, int rightAnswers)
 {
     for (int attempt = 1;; ++attempt) {
         user.refreshRecord();
-        const int tries = convert::toInt(user.fieldText(kTries));
-        const int best = convert::toInt(user.fieldText(kBest));
+        const int tries = db::convert::toInt(user.fieldText(kTries));
+        const int best = db::convert::toInt(user.fieldText(kBest));
         user.edit();
         try {
-            user.setFieldText(kTries, convert::fromInt(tries + 1));
+            user.setFieldText(kTries, db::convert::fromInt(tries + 1));
             if (best < rightAnswers)
-                user.setFieldText(kBest, convert::fromInt(rightAnswers));
+                user.setFieldText(kBest, db::convert::fromInt(rightAnswers));
             user.post();
             return;
-        } catch (const ConflictError&) {
+        } catch (const db::ConflictError&) {
             user.cancel();
             if (attempt == kAttempts)
                 throw;
@@ -41,4 +41,4 @@ void recordExamResult(Query& user, int rightAnswers)
     }
 }
 
-} // namespace db
+} // namespace core

@@ -1,8 +1,10 @@
 #pragma once
 
 namespace db {
-
 class Query;
+}
+
+namespace core {
 
 // Records a finished exam in the signed-in user's row, the current row of `user`: one more
 // attempt, and the best result raised when `rightAnswers` is strictly higher. The row is read
@@ -11,6 +13,6 @@ class Query;
 //
 // Attempts and best result must read as integers: otherwise the ConvertError is raised before
 // anything is changed, and the row is left in browse mode as it was.
-void recordExamResult(Query& user, int rightAnswers);
+void recordExamResult(db::Query& user, int rightAnswers);
 
-} // namespace db
+} // namespace core

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Rights.h"
+#include "core/Rights.h"
 
 #include <QMainWindow>
 #include <optional>
@@ -61,9 +61,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QAction* action(app::rights::Item item) const;
+    QAction* action(core::rights::Item item) const;
     // False, after telling the person, when the signed-in group may not use the item.
-    bool allowed(app::rights::Item item);
+    bool allowed(core::rights::Item item);
 
     std::optional<int> m_group;
     bool m_shown = false;

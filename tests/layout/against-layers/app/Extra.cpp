@@ -1,0 +1,2 @@
+// Deliberately wrong: a second source beside main.cpp.
+#include "app/Extra.h"

@@ -1,0 +1,64 @@
+# Keeps the layers apart: reads every #include "folder/file" of the sources under ROOT and fails
+# on one that runs against the direction db <- core <- controls <- forms <- app. The tools beside
+# the program (admin, bench, tools) and the tests may use the layers below them.
+#
+#   cmake -DROOT=<source tree> -P check-includes.cmake
+
+cmake_minimum_required(VERSION 3.22)
+
+if(NOT ROOT)
+    message(FATAL_ERROR "ROOT is not set")
+endif()
+
+# What each folder may include besides itself. A folder missing here may include nothing of ours.
+set(allowed_db "")
+set(allowed_core db)
+set(allowed_controls db core)
+set(allowed_forms db core controls)
+set(allowed_app db core controls forms)
+set(allowed_admin db core)
+set(allowed_tools db core)
+set(allowed_fuzz db core)
+set(allowed_bench db core controls forms)
+set(allowed_tests db core controls forms admin fuzz)
+set(ours db core controls forms app admin tools fuzz bench tests)
+
+set(sources "")
+foreach(folder IN LISTS ours)
+    file(GLOB_RECURSE found RELATIVE ${ROOT} ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.cpp)
+    list(APPEND sources ${found})
+endforeach()
+# The check's own example of a tree that breaks the layers.
+list(FILTER sources EXCLUDE REGEX "^tests/layout/")
+set(faults "")
+foreach(source IN LISTS sources)
+    string(REGEX MATCH "^[^/]+" folder "${source}")
+    file(STRINGS ${ROOT}/${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
+    foreach(line IN LISTS lines)
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" included "${line}")
+        if(NOT included MATCHES "/")
+            continue() # a file of the same folder, or a generated one
+        endif()
+        string(REGEX MATCH "^[^/]+" target "${included}")
+        if(target STREQUAL folder OR NOT target IN_LIST ours)
+            continue()
+        endif()
+        if(NOT target IN_LIST allowed_${folder})
+            list(APPEND faults "${source}: #include \"${included}\": ${folder}/ may not use ${target}/")
+        endif()
+    endforeach()
+endforeach()
+
+# The program file's own folder holds main.cpp only: everything else is a library.
+file(GLOB app_sources RELATIVE ${ROOT}/app ${ROOT}/app/*.h ${ROOT}/app/*.cpp)
+list(REMOVE_ITEM app_sources main.cpp)
+foreach(extra IN LISTS app_sources)
+    list(APPEND faults "app/${extra}: app/ holds main.cpp only")
+endforeach()
+
+if(faults)
+    list(JOIN faults "\n" text)
+    message(FATAL_ERROR "Includes against the layers:\n${text}")
+endif()
+list(LENGTH sources count)
+message(STATUS "${count} sources checked; every include runs with the layers")
