@@ -36,10 +36,6 @@ public:
     static QString usage();
 
 private:
-    void createTables(const QString& folder);
-    void addUser(const QString& folder, const QString& login, const QString& group);
-    void copy(const QString& folder, const QString& source);
-
     QTextStream& m_out;
     QTextStream& m_err;
     PasswordReader m_readPassword;

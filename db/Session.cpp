@@ -4,6 +4,7 @@
 #include "db/Errors.h"
 #include "db/Schema.h"
 #include "db/SchemaSql.h"
+#include "db/SqlToolkit.h"
 
 #include <QAtomicInteger>
 #include <QDir>
@@ -33,19 +34,11 @@ int startDefaultEngine()
     return QSqlDatabase::isDriverAvailable(u"QSQLITE"_s) ? 0 : kStatusDriverMissing;
 }
 
-QString engineText(const QSqlError& error)
-{
-    QString text = error.databaseText().trimmed();
-    if (text.isEmpty())
-        text = error.driverText().trimmed();
-    return text;
-}
-
 void exec(QSqlDatabase& db, const QString& sql, const QString& file)
 {
     QSqlQuery q(db);
     if (!q.exec(sql))
-        throw DatabaseError(u"%1\nFile: %2"_s.arg(engineText(q.lastError()), QDir::toNativeSeparators(file)));
+        throw DatabaseError(u"%1\nFile: %2"_s.arg(sql::engineText(q), QDir::toNativeSeparators(file)));
 }
 
 // What an existing file holds: nothing at all (its creation was cut short, say by the program
@@ -57,7 +50,7 @@ Contents contentsOf(QSqlDatabase& db, const QString& file)
 {
     QSqlQuery q(db);
     if (!q.exec(u"SELECT COUNT(*) FROM sqlite_master"_s) || !q.next())
-        throw DatabaseError(u"%1\nFile: %2"_s.arg(engineText(q.lastError()), QDir::toNativeSeparators(file)));
+        throw DatabaseError(u"%1\nFile: %2"_s.arg(sql::engineText(q), QDir::toNativeSeparators(file)));
     const bool nothing = q.value(0).toLongLong() == 0;
     q.finish();
     if (nothing)
@@ -103,7 +96,7 @@ void openEmbedded(const QString& connectionName, const QString& folder)
     db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=10000"_s);
     try {
         if (!db.open())
-            throw DatabaseError(u"%1\nFile: %2"_s.arg(engineText(db.lastError()), QDir::toNativeSeparators(file)));
+            throw DatabaseError(u"%1\nFile: %2"_s.arg(sql::engineText(db.lastError()), QDir::toNativeSeparators(file)));
         refuseQuotedLiterals(db);
         const Contents contents = existed ? contentsOf(db, file) : Contents::Nothing;
         // A returned post is on disk: write-ahead log, synced at every commit. A file lacking a
@@ -148,7 +141,7 @@ void openPostgres(const QString& connectionName, const EngineConfig& config, con
                 u"service='%1'"_s.arg(QString(config.service).replace(u"\\"_s, u"\\\\"_s).replace(u"'"_s, u"\\'"_s)));
         db.setConnectOptions(options.join(u';'));
         if (!db.open()) {
-            error = u"%1\nDatabase: %2"_s.arg(engineText(db.lastError()), description);
+            error = u"%1\nDatabase: %2"_s.arg(sql::engineText(db.lastError()), description);
         } else {
             try {
                 schema::createMissingTables(db, Dialect::Postgres, u"Database: %1"_s.arg(description));

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "admin/AdminTool.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QTextStream;
+
+namespace db {
+class Session;
+struct Connection;
+} // namespace db
+
+// What a command of gai-admin is made of. Each command lives in a file of its own and is listed
+// once in commands() (Commands.cpp); the tool parses the line and hands the command its part.
+namespace admin {
+
+// The command line cannot be carried out as written: exit status kBadArguments.
+struct BadArguments {
+    QString message;
+};
+
+// The command was understood but could not be carried out: exit status kFailed.
+struct Failure {
+    QString message;
+};
+
+// What a command gets to work with.
+struct CommandContext {
+    QTextStream& out;
+    QTextStream& err;
+    const PasswordReader& readPassword;
+    // The program folder whose alias "GAI" the command works on.
+    QString folder;
+    // The arguments after the command's name.
+    QStringList arguments;
+    // The whole parsed line, for the command's own options.
+    const QCommandLineParser& parser;
+};
+
+struct Command {
+    QString name;
+    // The command with its arguments as the help shows them, e.g. "add-user LOGIN GROUP".
+    QString synopsis;
+    // One or more lines of help.
+    QString description;
+    // Options only this command takes.
+    QList<QCommandLineOption> options;
+    void (*run)(CommandContext& context);
+};
+
+// Registers alias "GAI" on `folder` in `session`, as the exam program does, and connects.
+const db::Connection& openAlias(db::Session& session, const QString& folder);
+
+// Every command, in the order the help lists them.
+const QList<Command>& commands();
+
+// The commands, one function each (in their own files).
+Command createTablesCommand();
+Command addUserCommand();
+Command copyCommand();
+
+} // namespace admin

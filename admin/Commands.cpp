@@ -1,0 +1,15 @@
+#include "admin/Command.h"
+
+namespace admin {
+
+const QList<Command>& commands()
+{
+    static const QList<Command> all{
+        createTablesCommand(),
+        addUserCommand(),
+        copyCommand(),
+    };
+    return all;
+}
+
+} // namespace admin

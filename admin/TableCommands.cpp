@@ -1,0 +1,97 @@
+#include "admin/Command.h"
+#include "db/Passwords.h"
+#include "db/Query.h"
+#include "db/Schema.h"
+#include "db/SchemaSql.h"
+#include "db/Session.h"
+
+#include <QSqlDatabase>
+#include <QTextStream>
+
+using namespace Qt::StringLiterals;
+
+// create-tables and add-user: a database made ready for its first sign-in.
+namespace admin {
+
+namespace {
+
+void createTables(CommandContext& context)
+{
+    if (!context.arguments.isEmpty())
+        throw BadArguments{u"create-tables takes no arguments"_s};
+    db::Session session;
+    const db::Connection& c = openAlias(session, context.folder);
+    // The server gets its missing tables when connecting already; an existing embedded file
+    // only here.
+    db::schema::createMissingTables(c.database(), c.dialect, u"Database: %1"_s.arg(c.description));
+    context.out << u"The tables UsersU and Questions are ready in %1.\n"_s.arg(c.description);
+}
+
+void addUser(CommandContext& context)
+{
+    const QStringList& arguments = context.arguments;
+    if (arguments.size() > 2)
+        throw BadArguments{u"add-user takes LOGIN and GROUP only: the password is read from standard "
+                           "input, never from the command line"_s};
+    if (arguments.size() < 2)
+        throw BadArguments{u"add-user needs LOGIN and GROUP"_s};
+    const QString& login = arguments.at(0);
+    const QString& group = arguments.at(1);
+
+    const db::schema::Table& users = db::schema::usersTable();
+    const int loginSize = users.columns.at(users.indexOf(u"NameU"_s)).size;
+    if (login.isEmpty())
+        throw BadArguments{u"the login is empty"_s};
+    if (db::schema::cutToSize(login, loginSize) != login)
+        throw BadArguments{u"the login is longer than %1 characters"_s.arg(loginSize)};
+    if (group != u"1"_s && group != u"2"_s && group != u"3"_s && group != u"4"_s)
+        throw BadArguments{u"GROUP must be 1, 2, 3 or 4, not %1"_s.arg(group)};
+
+    db::Session session;
+    const db::Connection& c = openAlias(session, context.folder);
+    db::Query user;
+    user.setSession(&session);
+    user.setRequestLive(true);
+    user.addSql(u"SELECT * FROM \":GAI:UsersU.DB\" WHERE NameU = :login"_s);
+    user.setParam(u"login"_s, login);
+    user.open();
+    if (user.recordCount() > 0)
+        throw Failure{u"a user with login %1 exists already in %2"_s.arg(login, c.description)};
+
+    const PasswordInput input = context.readPassword(login);
+    if (!input.error.isEmpty())
+        throw Failure{input.error};
+    if (input.password.isEmpty())
+        throw Failure{u"the password is empty"_s};
+
+    user.append();
+    user.setFieldText(u"NameU"_s, login);
+    user.setFieldText(u"PassU"_s, db::passwords::hash(input.password));
+    user.setFieldText(u"GroupU"_s, group);
+    user.post();
+    context.out << u"Added user %1 (group %2) to %3.\n"_s.arg(login, group, c.description);
+}
+
+} // namespace
+
+Command createTablesCommand()
+{
+    return {u"create-tables"_s,
+            u"create-tables"_s,
+            u"create the tables UsersU and Questions where they are missing"_s,
+            {},
+            createTables};
+}
+
+Command addUserCommand()
+{
+    return {u"add-user"_s,
+            u"add-user LOGIN GROUP"_s,
+            u"add a user of group 1 (admin), 2, 3 (examinee) or 4; the password\n"
+            "is read from standard input (asked twice on a terminal), never\n"
+            "from the command line"_s,
+            {},
+            addUser};
+}
+
+} // namespace admin

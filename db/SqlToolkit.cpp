@@ -1,0 +1,75 @@
+#include "db/SqlToolkit.h"
+
+#include "db/Errors.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
+
+namespace db::sql {
+
+// Debug messages only, and those off by default: the log is for whoever switches it on.
+Q_LOGGING_CATEGORY(lcSql, "gai.sql", QtInfoMsg)
+
+QString quoteIdentifier(const QString& identifier)
+{
+    QString quoted = identifier;
+    quoted.replace(u'"', u"\"\""_s);
+    return u'"' + quoted + u'"';
+}
+
+QString engineText(const QSqlError& error)
+{
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.driverText().trimmed();
+    if (text.isEmpty())
+        text = u"Unknown database error."_s;
+    return text;
+}
+
+QString engineText(const QSqlQuery& query)
+{
+    const QSqlError error = query.lastError();
+    qCDebug(lcSql).noquote() << "statement failed:" << query.lastQuery() << "--" << error.text();
+    return engineText(error);
+}
+
+void logFailure(const QString& what, const QSqlError& error)
+{
+    qCDebug(lcSql).noquote() << what << "failed:" << error.text();
+}
+
+Transaction::Transaction(QSqlDatabase database, QString context)
+    : m_database(std::move(database)), m_context(std::move(context))
+{
+    if (!m_database.transaction())
+        fail(u"BEGIN"_s);
+    m_open = true;
+}
+
+Transaction::~Transaction()
+{
+    if (m_open && !m_database.rollback())
+        logFailure(u"ROLLBACK"_s, m_database.lastError());
+}
+
+void Transaction::commit()
+{
+    if (!m_open)
+        throw DatabaseError(u"The transaction is not open."_s);
+    if (!m_database.commit())
+        fail(u"COMMIT"_s);
+    m_open = false;
+}
+
+void Transaction::fail(const QString& what)
+{
+    const QSqlError error = m_database.lastError();
+    logFailure(what, error);
+    const QString text = engineText(error);
+    throw DatabaseError(m_context.isEmpty() ? text : u"%1\n%2"_s.arg(text, m_context));
+}
+
+} // namespace db::sql

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QLoggingCategory>
+#include <QSqlDatabase>
+#include <QString>
+
+class QSqlError;
+class QSqlQuery;
+
+// The few things every user of the Qt SQL driver needs, kept once: quoting a name, the engine's
+// own error text, a transaction that rolls back unless committed, and a log of failed statements.
+namespace db::sql {
+
+// Failed statements with the engine's text; off unless switched on, for example with
+// QT_LOGGING_RULES="gai.sql.debug=true". Statements only: bound values (a password, its hash) never.
+Q_DECLARE_LOGGING_CATEGORY(lcSql)
+
+// A table or column name as both engines read it: in double quotes, inner quotes doubled.
+QString quoteIdentifier(const QString& identifier);
+
+// The engine's own message for an error, or the driver's when the engine gave none.
+QString engineText(const QSqlError& error);
+
+// The engine's message for the last error of `query`, logged with its statement.
+QString engineText(const QSqlQuery& query);
+
+// Logs a failed statement that ran outside a QSqlQuery (a transaction, a connection).
+void logFailure(const QString& what, const QSqlError& error);
+
+// A transaction on one connection, begun when made: rolled back when it goes out of scope
+// without commit(), so an exception anywhere in between leaves nothing half written. Beginning and
+// committing fail with a DatabaseError carrying the engine's text (and `context` on a line of its
+// own, when given).
+class Transaction {
+public:
+    explicit Transaction(QSqlDatabase database, QString context = {});
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit();
+
+private:
+    [[noreturn]] void fail(const QString& what);
+
+    QSqlDatabase m_database;
+    QString m_context;
+    bool m_open = false;
+};
+
+} // namespace db::sql
