@@ -1,6 +1,7 @@
+#include "Fixtures.h"
 #include "TempDatabase.h"
-#include "db/Errors.h"
 #include "core/ExamResult.h"
+#include "db/Errors.h"
 #include "db/Query.h"
 
 #include <QTest>
@@ -105,7 +106,7 @@ private slots:
 private:
     void openUser()
     {
-        m_user->addSql(u"SELECT * FROM \":GAI:UsersU.DB\" WHERE NameU = :login"_s);
+        m_user->addSql(fixtures::kSignIn);
         m_user->setParam(u"login"_s, u"ivan"_s);
         m_user->open();
         QCOMPARE(m_user->recordCount(), 1);
