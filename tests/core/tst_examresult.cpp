@@ -1,3 +1,4 @@
+#include "DatasetHelpers.h"
 #include "Fixtures.h"
 #include "TempDatabase.h"
 #include "core/ExamResult.h"
@@ -15,10 +16,7 @@ private slots:
     void init()
     {
         m_db = std::make_unique<TempDatabase>();
-        m_user = std::make_unique<db::Query>();
-        m_user->setObjectName(u"Query1"_s);
-        m_user->setSession(&m_db->session());
-        m_user->setRequestLive(true);
+        m_user = testhelpers::windowQuery(m_db->session());
     }
     void cleanup()
     {

@@ -1,3 +1,4 @@
+#include "DatasetHelpers.h"
 #include "TempDatabase.h"
 #include "core/SignIn.h"
 #include "db/Passwords.h"
@@ -21,10 +22,7 @@ private slots:
     void init()
     {
         m_db = std::make_unique<TempDatabase>();
-        m_q = std::make_unique<db::Query>();
-        m_q->setObjectName(u"Query1"_s);
-        m_q->setSession(&m_db->session());
-        m_q->setRequestLive(true);
+        m_q = testhelpers::windowQuery(m_db->session());
     }
 
     void cleanup()

@@ -29,10 +29,7 @@ private slots:
     void init()
     {
         m_db = std::make_unique<TempDatabase>();
-        m_q = std::make_unique<Query>();
-        m_q->setObjectName(u"Query1"_s);
-        m_q->setSession(&m_db->session());
-        m_q->setRequestLive(true);
+        m_q = testhelpers::windowQuery(m_db->session());
     }
     void cleanup()
     {

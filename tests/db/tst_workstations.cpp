@@ -23,10 +23,7 @@ namespace {
 // A window's dataset on one workstation's session.
 std::unique_ptr<Query> openOn(db::Session& session, const QString& statement, const QString& login = {})
 {
-    auto q = std::make_unique<Query>();
-    q->setObjectName(u"Query1"_s);
-    q->setSession(&session);
-    q->setRequestLive(true);
+    auto q = testhelpers::windowQuery(session);
     q->addSql(statement);
     if (!login.isEmpty())
         q->setParam(u"login"_s, login);
