@@ -3,8 +3,10 @@
 #include <QRegularExpression>
 #include <QTest>
 
-void failOnUnexpectedWarnings()
+void failOnUnexpectedWarnings(const QStringList& tolerated)
 {
-    QTest::failOnWarning(
-        QRegularExpression(QStringLiteral("^(?!This plugin does not support (propagateSizeHints|raise)\\(\\)$)")));
+    QStringList harmless{QStringLiteral("This plugin does not support (propagateSizeHints|raise)\\(\\)")};
+    for (const QString& message : tolerated)
+        harmless.append(QRegularExpression::escape(message));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!(%1)$)").arg(harmless.join(u'|'))));
 }
