@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
+#include <algorithm>
+#include <memory>
 #include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
@@ -68,11 +70,11 @@ public:
         return values;
     }
 
-    // Returns the engine's result code; fails on anything but success and, when allowed, busy.
-    int exec(const QString& sql, bool busyAllowed = false) const
+    // Returns the engine's primary result code; fails on anything but success and `accepted`.
+    int exec(const QString& sql, std::initializer_list<int> accepted = {}) const
     {
-        const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK && !(busyAllowed && (rc & 0xff) == SQLITE_BUSY))
+        const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) & 0xff;
+        if (rc != SQLITE_OK && std::find(accepted.begin(), accepted.end(), rc) == accepted.end())
             fail(u"cannot change"_s);
         return rc;
     }
@@ -226,32 +228,56 @@ void restore(CommandContext& context)
     // The real file, where an installed program's folder holds only a link to it: the replaced
     // copy is kept beside the real file, among the data.
     const QFileInfo linkInfo(link);
-    const QString database = linkInfo.exists() ? linkInfo.canonicalFilePath() : link;
+    QString database = linkInfo.exists() ? linkInfo.canonicalFilePath() : link;
+    for (int depth = 0; depth < 40 && QFileInfo(database).isSymLink(); ++depth)
+        database = QFileInfo(database).symLinkTarget();
     const bool existed = QFileInfo::exists(database);
+    const QString stamp = QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss"_s);
+    QString kept = database + u".replaced-"_s + stamp;
+    for (int n = 2; QFileInfo::exists(kept) || QFileInfo(kept).isSymLink(); ++n)
+        kept = database + u".replaced-"_s + stamp + u'-' + QString::number(n);
 
     // Exclusive locking in write-ahead-log mode needs every other connection gone: a program
     // that merely holds the database open makes it fail at once. Held until the end, it also
     // keeps programs from opening the database meanwhile.
-    const SqliteFile live(database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, 0);
-    live.exec(u"PRAGMA locking_mode=EXCLUSIVE"_s);
-    if ((live.exec(u"BEGIN EXCLUSIVE"_s, true) & 0xff) == SQLITE_BUSY)
-        throw Failure{
-            u"the database %1 is open in a program (gai-exam or gai-admin): close every program that uses "
-            "it, then restore again. The database was not changed."_s.arg(QDir::toNativeSeparators(database))};
-    live.exec(u"COMMIT"_s);
-
-    QString kept;
-    if (existed) {
-        const QString base = database + u".replaced-"_s + QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss"_s);
-        kept = base;
-        for (int n = 2; QFileInfo::exists(kept) || QFileInfo(kept).isSymLink(); ++n)
-            kept = base + u'-' + QString::number(n);
+    auto lock = [&database] {
+        auto file = std::make_unique<SqliteFile>(database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, 0);
+        file->exec(u"PRAGMA locking_mode=EXCLUSIVE"_s);
+        const int rc = file->exec(u"BEGIN EXCLUSIVE"_s, {SQLITE_BUSY, SQLITE_NOTADB});
+        if (rc == SQLITE_BUSY)
+            throw Failure{
+                u"the database %1 is open in a program (gai-exam or gai-admin): close every program that uses "
+                "it, then restore again. The database was not changed."_s.arg(QDir::toNativeSeparators(database))};
+        if (rc == SQLITE_NOTADB)
+            return std::unique_ptr<SqliteFile>();
+        file->exec(u"COMMIT"_s);
+        return file;
+    };
+    std::unique_ptr<SqliteFile> live = lock();
+    if (!live) {
+        // The engine cannot read the database at all (its header is damaged), so no program can
+        // be using it. Its bytes are kept; the file itself is emptied rather than replaced, so it
+        // keeps its owner and rights; its log files belong to what was there and go.
+        if (!QFile::copy(database, kept))
+            throw Failure{u"cannot keep the damaged database %1 as %2. The database was not changed."_s.arg(
+                QDir::toNativeSeparators(database), QDir::toNativeSeparators(kept))};
+        QFile::setPermissions(kept, QFile::permissions(database));
+        QFile emptied(database);
+        if (!emptied.resize(0))
+            throw Failure{u"cannot empty the damaged database %1: %2"_s.arg(QDir::toNativeSeparators(database),
+                                                                            emptied.errorString())};
+        QFile::remove(database + u"-wal"_s);
+        QFile::remove(database + u"-shm"_s);
+        live = lock();
+        if (!live)
+            throw Failure{u"cannot open %1 after emptying it"_s.arg(QDir::toNativeSeparators(database))};
+    } else if (existed) {
         try {
             const SqliteFile replaced(kept, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, 0);
-            copyDatabase(live, replaced);
+            copyDatabase(*live, replaced);
             replaced.exec(u"PRAGMA journal_mode=DELETE"_s);
         } catch (const Failure&) {
-            // A database the engine cannot read through is kept as the bytes it is; the lock
+            // Pages the engine cannot read through are kept as the bytes they are; the lock
             // held keeps every writer out meanwhile.
             QFile::remove(kept);
             if (!QFile::copy(database, kept))
@@ -259,15 +285,24 @@ void restore(CommandContext& context)
                     QDir::toNativeSeparators(database), QDir::toNativeSeparators(kept))};
         }
         QFile::setPermissions(kept, QFile::permissions(database));
+    } else {
+        // SQLite makes a new file writable by its maker only. Where the folder is its group's to
+        // write, as on an installed system, the group must be able to write the database too.
+        const QFile::Permissions folder = QFile::permissions(QFileInfo(database).absolutePath());
+        QFile::Permissions rights = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+        if (folder & QFile::WriteGroup)
+            rights |= QFile::ReadGroup | QFile::WriteGroup;
+        QFile::setPermissions(database, rights);
+        kept.clear();
     }
 
-    copyDatabase(copy, live);
-    const QString after = integrityProblems(live);
+    copyDatabase(copy, *live);
+    const QString after = integrityProblems(*live);
     if (!after.isEmpty())
         throw Failure{u"the restored database %1 failed the integrity check: %2"_s.arg(
             QDir::toNativeSeparators(database), after)};
     context.out << u"Restored %1 from %2 (%3).\n"_s.arg(QDir::toNativeSeparators(database),
-                                                        QDir::toNativeSeparators(source), countsOf(live));
+                                                        QDir::toNativeSeparators(source), countsOf(*live));
     if (!kept.isEmpty())
         context.out << u"The database it replaced is kept as %1.\n"_s.arg(QDir::toNativeSeparators(kept));
 }

@@ -267,6 +267,55 @@ private slots:
         users.post();
     }
 
+    // The database being restored over may be beyond the engine's reading, or gone.
+    void restoreOverADamagedOrMissingDatabase_data()
+    {
+        QTest::addColumn<QString>("live");
+        QTest::addColumn<bool>("groupFolder");
+        QTest::newRow("damaged header") << u"damaged"_s << false;
+        QTest::newRow("missing, folder of its owner") << u"missing"_s << false;
+        QTest::newRow("missing, folder of a group") << u"missing"_s << true;
+    }
+
+    void restoreOverADamagedOrMissingDatabase()
+    {
+        QFETCH(QString, live);
+        QFETCH(bool, groupFolder);
+        ProgramFolder folder;
+        QTemporaryDir elsewhere;
+        const QString copy = elsewhere.filePath(u"copy.sqlite"_s);
+        QCOMPARE(run(folder.dir.path(), {u"backup"_s, copy}), admin::kOk);
+        const QByteArray garbage = QByteArray("not a database any more\n").repeated(500);
+        if (live == u"damaged"_s) {
+            QFile f(folder.database());
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(garbage);
+        } else {
+            QVERIFY(QFile::remove(folder.database()));
+        }
+        QFile::setPermissions(
+            folder.dir.path(),
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                (groupFolder ? QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup : QFile::Permissions()));
+        const QFile::Permissions before = QFile::permissions(folder.database());
+
+        QVERIFY2(run(folder.dir.path(), {u"restore"_s, copy}) == admin::kOk, qPrintable(m_err));
+        QCOMPARE(readFile(folder.database()), readFile(copy));
+        const QStringList kept = QDir(folder.dir.path()).entryList({u"gai.sqlite.replaced-*"_s}, QDir::Files);
+        if (live == u"damaged"_s) {
+            QCOMPARE(kept.size(), 1);
+            QFile f(folder.dir.filePath(kept.constFirst()));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), garbage);
+            QCOMPARE(QFile::permissions(folder.database()), before);
+        } else {
+            QCOMPARE(kept, QStringList());
+            QCOMPARE(bool(QFile::permissions(folder.database()) & QFile::WriteGroup), groupFolder);
+            QCOMPARE(QFile::permissions(folder.database()) & (QFile::ReadOther | QFile::WriteOther),
+                     QFile::Permissions());
+        }
+    }
+
     void restoreRefusesWhatIsNotOurDatabase_data()
     {
         QTest::addColumn<QString>("kind");
