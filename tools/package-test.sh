@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The Debian package, built and tried on this machine: the validators, an installation used by a
 # member of the group gai-exam (gai-admin add-user, the installed gai-exam signing in under Xvfb)
-# and by a user outside it (refused as read-only, nothing changed), the daily backup, a
-# reinstallation, removal and purge. Runs as root (CI) or through sudo. Whatever happens, the
-# machine is left without the package, the test users, and the group and data folder when this
-# script made them.
+# and by a user outside it (refused as read-only, nothing changed), the daily backup and a
+# restore, a reinstallation, an upgrade, removal and purge. Runs as root (CI) or through sudo.
+# Whatever happens, the machine is left without the package, the test users, and the group and
+# data folder when this script made them.
 #
 # Usage: tools/package-test.sh [build folder]     (default: build-package/)
 set -euo pipefail
@@ -186,6 +186,16 @@ $sudo apt-get install -y -q --no-install-recommends --reinstall "$deb"
 grep -q "changed by the administrator" /etc/gai-exam/gai.conf || fail "the reinstallation replaced gai.conf"
 printf 'exam-pass-1\n' | as "$member" gai-admin add-user second 3
 [ "$(mode "$data/gai.sqlite")" = "root:gai-exam 660" ] || fail "the database is $(mode "$data/gai.sqlite") after use"
+
+step "upgrade to a newer version keeps the rows and the configuration"
+# The same build packed again under a higher version: dpkg runs the upgrade path of the
+# maintainer scripts (old prerm upgrade, new postinst configure OLD-VERSION).
+(cd "$build" && cpack -G DEB -R 0.1+upgrade -B "$work/upgrade" >/dev/null)
+$sudo apt-get install -y -q --no-install-recommends "$work"/upgrade/gai-exam_0.1+upgrade_*.deb
+[ "$(dpkg-query -W -f='${Version}' gai-exam)" = 0.1+upgrade ] || fail "the upgrade did not happen"
+[ "$(rows UsersU)" = 2 ] || fail "the upgrade lost rows"
+grep -q "changed by the administrator" /etc/gai-exam/gai.conf || fail "the upgrade replaced gai.conf"
+[ "$(mode "$data/gai.sqlite")" = "root:gai-exam 660" ] || fail "the database is $(mode "$data/gai.sqlite") after the upgrade"
 
 step "remove keeps the data and the configuration"
 $sudo apt-get remove -y -q gai-exam
