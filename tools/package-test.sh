@@ -19,14 +19,16 @@ if [ "${1:-}" = --outsider-session ]; then
     /usr/bin/gai-exam &
     pid=$!
     trap 'kill "$pid" 2>/dev/null || true' EXIT
-    login=$(timeout 20 xdotool search --sync --onlyvisible --name '^Авторизация$' | head -1)
+    login=$(timeout 20 xdotool search --sync --onlyvisible --name '^Авторизация$' | head -1) || true
+    [ -n "$login" ] || { echo "no login dialog" >&2; exit 1; }
     xdotool windowfocus --sync "$login"
     sleep 0.3
     xdotool type --delay 30 admin
     xdotool key Tab
     xdotool type --delay 30 whatever
     xdotool key Return
-    box=$(timeout 20 xdotool search --sync --onlyvisible --name '^gai-exam$' | head -1)
+    box=$(timeout 20 xdotool search --sync --onlyvisible --name '^gai-exam$' | head -1) || true
+    [ -n "$box" ] || { echo "no error box after signing in without the rights to the database" >&2; exit 1; }
     xdotool windowfocus --sync "$box"
     sleep 0.3
     # Kept for the eye: X gives no way to read the box's text (Ctrl+C in a Qt message box copies
