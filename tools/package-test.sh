@@ -57,6 +57,8 @@ data=/var/lib/gai-exam
 member=gai-pkgtest-member
 outsider=gai-pkgtest-outsider
 export DEBIAN_FRONTEND=noninteractive
+# Another installation running on the machine holds dpkg's lock for a while: wait for it.
+apt() { $sudo apt-get -o DPkg::Lock::Timeout=600 "$@"; }
 
 step() { echo "== package-test: $*"; }
 fail() {
@@ -90,19 +92,28 @@ cleanup() {
     set +e
     case $(package_status) in
     '' | *not-installed) ;;
-    *) $sudo apt-get purge -y -q gai-exam >/dev/null || $sudo dpkg --purge gai-exam ;;
+    *) apt purge -y -q gai-exam >/dev/null ;;
     esac
     for u in "$member" "$outsider"; do
         getent passwd "$u" >/dev/null && $sudo userdel -r "$u" 2>/dev/null
     done
-    [ "$had_data" = no ] && $sudo rm -rf "$data"
-    [ "$had_group" = no ] && getent group gai-exam >/dev/null && $sudo groupdel gai-exam
+    case $(package_status) in
+    '' | *not-installed)
+        [ "$had_data" = no ] && $sudo rm -rf "$data"
+        [ "$had_group" = no ] && getent group gai-exam >/dev/null && $sudo groupdel gai-exam
+        ;;
+    *)
+        echo "package-test: gai-exam could not be purged ($(package_status)); $data and the group stay" >&2
+        status=1
+        ;;
+    esac
     rm -rf "$work"
     if [ "$status" -eq 0 ]; then
         echo "package-test: passed"
     else
-        echo "package-test: FAILED (status $status); the package, test users and data are removed again" >&2
+        echo "package-test: FAILED (status $status)" >&2
     fi
+    exit "$status"
 }
 trap cleanup EXIT
 
@@ -126,7 +137,7 @@ desktop-file-validate "$work"/contents/usr/share/applications/*.desktop
 appstreamcli validate --no-net "$work"/contents/usr/share/metainfo/*.metainfo.xml
 
 step "install"
-$sudo apt-get install -y -q --no-install-recommends "$deb"
+apt install -y -q --no-install-recommends "$deb"
 command -v gai-exam >/dev/null && command -v gai-admin >/dev/null || fail "gai-exam or gai-admin is not on PATH"
 [ "$(readlink /usr/lib/gai-exam/gai.sqlite)" = "$data/gai.sqlite" ] || fail "the database link is wrong"
 [ "$(readlink /usr/lib/gai-exam/gai.conf)" = /etc/gai-exam/gai.conf ] || fail "the configuration link is wrong"
@@ -183,7 +194,7 @@ ls "$data"/gai.sqlite.replaced-* >/dev/null || fail "the replaced database was n
 
 step "reinstall keeps the rows and the administrator's configuration"
 echo "# changed by the administrator" | $sudo tee -a /etc/gai-exam/gai.conf >/dev/null
-$sudo apt-get install -y -q --no-install-recommends --reinstall "$deb"
+apt install -y -q --no-install-recommends --reinstall "$deb"
 [ "$(rows UsersU)" = 1 ] || fail "the reinstallation lost the user"
 grep -q "changed by the administrator" /etc/gai-exam/gai.conf || fail "the reinstallation replaced gai.conf"
 printf 'exam-pass-1\n' | as "$member" gai-admin add-user second 3
@@ -193,20 +204,20 @@ step "upgrade to a newer version keeps the rows and the configuration"
 # The same build packed again under a higher version: dpkg runs the upgrade path of the
 # maintainer scripts (old prerm upgrade, new postinst configure OLD-VERSION).
 (cd "$build" && cpack -G DEB -R 0.1+upgrade -B "$work/upgrade" >/dev/null)
-$sudo apt-get install -y -q --no-install-recommends "$work"/upgrade/gai-exam_0.1+upgrade_*.deb
+apt install -y -q --no-install-recommends "$work"/upgrade/gai-exam_0.1+upgrade_*.deb
 [ "$(dpkg-query -W -f='${Version}' gai-exam)" = 0.1+upgrade ] || fail "the upgrade did not happen"
 [ "$(rows UsersU)" = 2 ] || fail "the upgrade lost rows"
 grep -q "changed by the administrator" /etc/gai-exam/gai.conf || fail "the upgrade replaced gai.conf"
 [ "$(mode "$data/gai.sqlite")" = "root:gai-exam 660" ] || fail "the database is $(mode "$data/gai.sqlite") after the upgrade"
 
 step "remove keeps the data and the configuration"
-$sudo apt-get remove -y -q gai-exam
+apt remove -y -q gai-exam
 [ ! -e /usr/bin/gai-exam ] || fail "/usr/bin/gai-exam is still there"
 [ "$(rows UsersU)" = 2 ] || fail "removal lost rows"
 [ -f /etc/gai-exam/gai.conf ] || fail "removal took /etc/gai-exam/gai.conf"
 
 step "purge removes the configuration and keeps the data and the group"
-$sudo apt-get purge -y -q gai-exam
+apt purge -y -q gai-exam
 [ ! -e /etc/gai-exam ] || fail "/etc/gai-exam is still there after purge"
 [ "$(rows UsersU)" = 2 ] || fail "purge lost rows"
 [ "$(ls "$data"/backups/gai-*.sqlite | wc -l)" = 2 ] || fail "purge lost the backups"
