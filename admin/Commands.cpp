@@ -8,6 +8,8 @@ const QList<Command>& commands()
         createTablesCommand(),
         addUserCommand(),
         copyCommand(),
+        backupCommand(),
+        restoreCommand(),
     };
     return all;
 }
