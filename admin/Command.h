@@ -63,5 +63,7 @@ const QList<Command>& commands();
 Command createTablesCommand();
 Command addUserCommand();
 Command copyCommand();
+Command attemptsCommand();
+Command protocolCommand();
 
 } // namespace admin

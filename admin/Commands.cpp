@@ -5,9 +5,7 @@ namespace admin {
 const QList<Command>& commands()
 {
     static const QList<Command> all{
-        createTablesCommand(),
-        addUserCommand(),
-        copyCommand(),
+        createTablesCommand(), addUserCommand(), copyCommand(), attemptsCommand(), protocolCommand(),
     };
     return all;
 }
