@@ -126,6 +126,18 @@ QString writeProtocol(const AttemptSummary& attempt, const QList<AnswerLine>& an
     return {};
 }
 
+QString writeProtocolInto(const QSqlDatabase& database, qint64 attemptId, const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (!info.isDir())
+        return u"Cannot write the protocol into %1: there is no such folder"_s.arg(QDir::toNativeSeparators(folder));
+    const std::optional<AttemptSummary> attempt = findAttemptById(database, attemptId);
+    if (!attempt)
+        return u"Cannot write the protocol: attempt %1 is not recorded"_s.arg(attemptId);
+    return writeProtocol(*attempt, attemptAnswers(database, attemptId),
+                         QDir(folder).filePath(protocolFileName(*attempt)));
+}
+
 QString protocolFileName(const AttemptSummary& attempt)
 {
     QString login;

@@ -3,7 +3,9 @@
 #include "controls/Guard.h"
 #include "controls/MessageBoxes.h"
 #include "core/AttemptRecord.h"
+#include "core/Protocol.h"
 #include "db/Convert.h"
+#include "db/Errors.h"
 #include "db/Query.h"
 #include "db/Schema.h"
 #include "forms/FormHelpers.h"
@@ -15,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlDatabase>
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <exception>
@@ -141,12 +144,22 @@ void TForm3::finishExam()
     // The attempt is in the tables before the message goes up, so ending the program while the
     // message waits cannot lose it; a failure to record is shown once the message is closed.
     std::exception_ptr recordingError;
+    qint64 attempt = 0;
+    const db::Connection& connection = forms::session().connection(u"GAI"_s);
     try {
-        core::recordAttempt(*Form2->Query1, forms::session().connection(u"GAI"_s), m_exam.attempt());
+        attempt = core::recordAttempt(*Form2->Query1, connection, m_exam.attempt());
     } catch (...) {
         recordingError = std::current_exception();
     }
     controls::messageBoxes().showMessage(u"Закончено, правильных ответов: "_s + QString::number(m_exam.count()));
     if (recordingError)
         std::rethrow_exception(recordingError);
+    // The office may want every exam on paper: gai.conf names the folder ([PROTOCOLS] FOLDER=).
+    // The attempt is recorded whatever becomes of its protocol.
+    const QString folder = core::protocolFolder(forms::databaseFolder());
+    if (folder.isEmpty())
+        return;
+    const QString error = core::writeProtocolInto(connection.database(), attempt, folder);
+    if (!error.isEmpty())
+        throw db::Error(error);
 }

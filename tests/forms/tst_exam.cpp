@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -340,6 +341,66 @@ private slots:
         QVERIFY(fields[0] <= fields[1]);
         QCOMPARE(fields[2], QSysInfo::machineHostName());
         QVERIFY2(QRegularExpression(u"^[0-9a-f]{32}$"_s).match(fields[3]).hasMatch(), qPrintable(fields[3]));
+    }
+
+    // gai.conf may ask for a protocol of every exam, in a folder of its own; without the setting
+    // nothing is written, and a folder that cannot be written is shown after the end message
+    // with the attempt recorded all the same.
+    void automaticProtocols_data()
+    {
+        QTest::addColumn<QString>("config");  // gai.conf, none when empty
+        QTest::addColumn<bool>("makeFolder"); // the folder "protocols" exists
+        QTest::addColumn<QString>("error");   // the box after the end message
+        QTest::newRow("no gai.conf") << QString() << true << QString();
+        QTest::newRow("no section") << u"# nothing to print\n"_s << true << QString();
+        QTest::newRow("relative folder") << u"[PROTOCOLS]\nFOLDER=protocols\n"_s << true << QString();
+        QTest::newRow("folder missing") << u"[protocols]\nfolder = protocols\n"_s << false
+                                        << u"error: Cannot write the protocol into %1: there is no such folder."_s;
+    }
+    void automaticProtocols()
+    {
+        QFETCH(QString, config);
+        QFETCH(bool, makeFolder);
+        QFETCH(QString, error);
+        ProgramFixture program;
+        const QDir folder(program.database().folder());
+        if (!config.isEmpty()) {
+            QFile conf(folder.filePath(u"gai.conf"_s));
+            QVERIFY(conf.open(QIODevice::WriteOnly));
+            conf.write(config.toUtf8());
+        }
+        if (makeFolder)
+            QVERIFY(folder.mkdir(u"protocols"_s));
+        addExaminee(program, u"-1"_s);
+        addQuestions(program.database(), {u"1"_s, u"2"_s});
+        QVERIFY(runSignedIn([&] {
+            Form1->N2->trigger();
+            choose(1);
+            pressAnswer();
+            pressAnswer();
+        }));
+        QStringList expectedBoxes{endMessage(1)};
+        if (!error.isEmpty())
+            expectedBoxes.append(error.arg(QDir::toNativeSeparators(folder.filePath(u"protocols"_s))));
+        QCOMPARE(program.boxes().shown, expectedBoxes);
+        QCOMPARE(attempts(program.database()), QStringList{kLogin + u"|2|1"_s});
+        QCOMPARE(triesAndBest(program.database()), u"1|1"_s);
+
+        const QStringList pdfs = QDir(folder.filePath(u"protocols"_s)).entryList({u"*.pdf"_s}, QDir::Files);
+        const bool wanted = config.contains(u"FOLDER"_s, Qt::CaseInsensitive) && makeFolder;
+        QCOMPARE(pdfs.size(), wanted ? 1 : 0);
+        if (!wanted)
+            return;
+        QVERIFY2(QRegularExpression(u"^\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d_ученик_\\d+\\.pdf$"_s)
+                     .match(pdfs.first())
+                     .hasMatch(),
+                 qPrintable(pdfs.first()));
+        QProcess text;
+        text.start(u"pdftotext"_s, {folder.filePath(u"protocols/"_s + pdfs.first()), u"-"_s});
+        QVERIFY(text.waitForFinished(30000));
+        const QString content = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY2(content.contains(kLogin) && content.contains(u"1 из 2"_s) && content.contains(u"Вопрос 2"_s),
+                 qPrintable(content));
     }
 
     // The history cannot be written: the end message, then the engine's error, and nothing of the
