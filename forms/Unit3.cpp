@@ -145,9 +145,10 @@ void TForm3::finishExam()
     // message waits cannot lose it; a failure to record is shown once the message is closed.
     std::exception_ptr recordingError;
     qint64 attempt = 0;
-    const db::Connection& connection = forms::session().connection(u"GAI"_s);
+    const db::Connection* connection = nullptr;
     try {
-        attempt = core::recordAttempt(*Form2->Query1, connection, m_exam.attempt());
+        connection = &forms::session().connection(u"GAI"_s);
+        attempt = core::recordAttempt(*Form2->Query1, *connection, m_exam.attempt());
     } catch (...) {
         recordingError = std::current_exception();
     }
@@ -159,7 +160,7 @@ void TForm3::finishExam()
     const QString folder = core::protocolFolder(forms::databaseFolder());
     if (folder.isEmpty())
         return;
-    const QString error = core::writeProtocolInto(connection.database(), attempt, folder);
+    const QString error = core::writeProtocolInto(connection->database(), attempt, folder);
     if (!error.isEmpty())
         throw db::Error(error);
 }
