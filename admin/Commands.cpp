@@ -5,7 +5,13 @@ namespace admin {
 const QList<Command>& commands()
 {
     static const QList<Command> all{
-        createTablesCommand(), addUserCommand(), copyCommand(), attemptsCommand(), protocolCommand(),
+        createTablesCommand(),
+        addUserCommand(),
+        copyCommand(),
+        backupCommand(),
+        restoreCommand(),
+        attemptsCommand(),
+        protocolCommand(),
     };
     return all;
 }
