@@ -3,8 +3,9 @@
 #include "db/SqlToolkit.h"
 
 #include <QSqlDatabase>
-#include <QSqlQuery>
+#include <QSqlDriver>
 #include <QVariant>
+#include <sqlite3.h>
 #include <tuple>
 
 using namespace Qt::StringLiterals;
@@ -40,20 +41,32 @@ QStringList rowCountStatements(const QString& table)
 
 std::optional<qint64> keptRowCount(const QSqlDatabase& database, const QString& table)
 {
-    QSqlQuery q(database);
-    q.setForwardOnly(true);
-    if (!q.prepare(u"SELECT \"rows\" FROM "_s + sql::quoteIdentifier(rowCountsTable()) +
-                   u" WHERE \"name\" = ? AND (SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' "
-                   "AND tbl_name = ? AND name IN (?, ?)) = 2"_s))
+    // Asked at every opening of a result: read through the engine's own calls, which cost a
+    // fraction of a statement run through the driver.
+    const QVariant handle = database.driver() ? database.driver()->handle() : QVariant();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
         return std::nullopt;
-    q.bindValue(0, table);
-    q.bindValue(1, table);
+    sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
+    const QByteArray sql = (u"SELECT \"rows\" FROM "_s + sql::quoteIdentifier(rowCountsTable()) +
+                            u" WHERE \"name\" = ?1 AND (SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' "
+                            "AND tbl_name = ?1 AND name IN (?2, ?3)) = 2"_s)
+                               .toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    if (!connection || sqlite3_prepare_v2(connection, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return std::nullopt;
+    }
     const QStringList triggers = rowCountTriggers(table);
-    q.bindValue(2, triggers.at(0));
-    q.bindValue(3, triggers.at(1));
-    if (!q.exec() || !q.next())
-        return std::nullopt;
-    return q.value(0).toLongLong();
+    const QByteArray values[] = {table.toUtf8(), triggers.at(0).toUtf8(), triggers.at(1).toUtf8()};
+    std::optional<qint64> rows;
+    bool bound = true;
+    for (int i = 0; i < 3; ++i)
+        bound = bound && sqlite3_bind_text(stmt, i + 1, values[i].constData(), int(values[i].size()), SQLITE_STATIC) ==
+                             SQLITE_OK;
+    if (bound && sqlite3_step(stmt) == SQLITE_ROW)
+        rows = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    return rows;
 }
 
 } // namespace db::schema

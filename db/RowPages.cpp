@@ -90,6 +90,19 @@ void RowPages::read(int pageIndex, Page& page)
         request.kind = PageRead::DescendingFrom;
         request.offset = m_count - to;
     }
+    // The least recently used page makes room now, and its rows are handed to the reader to be
+    // filled again, so their text keeps its memory instead of being freed and allocated anew.
+    if (m_pages.size() >= m_maxPages) {
+        const int dropped = m_lru.back();
+        const auto d = m_pages.find(dropped);
+        page.rows = std::move(d->second.rows);
+        m_pages.erase(d);
+        m_lru.pop_back();
+        if (dropped == m_lastIndex) {
+            m_lastIndex = -1;
+            m_last = nullptr;
+        }
+    }
     page.rows.reserve(wanted);
     m_reader->read(request, page.rows);
     m_fetched += page.rows.size();

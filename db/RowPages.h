@@ -28,19 +28,24 @@ public:
         int offset = 0; // AscendingFrom, DescendingFrom
     };
 
-    // Reads pages for the cache from the engine. Appends the rows in the order the read gives
-    // them: for DescendingFrom and BeforeKey the last row first. Engine errors are thrown.
+    // Reads pages for the cache from the engine. `rows` arrives holding the rows of a page given
+    // up (or none), which the reader may fill again; it leaves in `rows` exactly the rows read, in
+    // the order the read gives them: for DescendingFrom and BeforeKey the last row first. Engine
+    // errors are thrown.
     class Reader {
     public:
         virtual ~Reader() = default;
         virtual void read(const Request& request, QList<Row>& rows) = 0;
     };
 
-    static constexpr int kPageSize = 64;
-    static constexpr size_t kMaxPages = 128;
+    // About the rows a maximized work window shows: the first screen costs one read of the rows
+    // it shows, and reading a whole result costs one statement per screen.
+    static constexpr int kPageSize = 40;
+    // Several screens around the places looked at last. Few enough that the rows held stay in
+    // the processor's cache while a result is read through; a page given up is read again by key
+    // from its neighbour at the cost of one statement.
+    static constexpr size_t kMaxPages = 16;
 
-    // Rows per page: small enough that the first screen costs little more than the rows it shows,
-    // large enough that reading a whole result costs little per row.
     explicit RowPages(int pageSize = kPageSize, size_t maxPages = kMaxPages);
 
     // The reader of the open result; none when closed.

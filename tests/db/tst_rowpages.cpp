@@ -28,6 +28,7 @@ public:
     void read(const RowPages::Request& r, QList<RowPages::Row>& rows) override
     {
         requests.append(r);
+        rows.clear(); // rows of a page given up are not reused here
         if (failNext) {
             failNext = false;
             throw db::DatabaseError(u"disk gone"_s);
