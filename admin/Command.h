@@ -63,5 +63,6 @@ const QList<Command>& commands();
 Command createTablesCommand();
 Command addUserCommand();
 Command copyCommand();
+Command importTablesCommand();
 
 } // namespace admin
