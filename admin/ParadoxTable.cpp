@@ -4,7 +4,9 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSet>
+#include <QStringDecoder>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -107,6 +109,33 @@ QString decoderName(int codePage)
     return u"IBM%1"_s.arg(codePage);
 }
 
+// The character of each byte in a single-byte code page, 0 for a byte the code page leaves
+// undefined. ICU turns such a byte (0x98 in 1251) into a C1 control character or the replacement
+// character; no text of the old program holds either. Empty for a code page that is unknown here
+// or not a single-byte one.
+std::optional<std::array<char16_t, 256>> codeTable(int codePage)
+{
+    QStringDecoder decoder(decoderName(codePage).toLatin1().constData(), QStringDecoder::Flag::Stateless);
+    if (codePage <= 0 || !decoder.isValid())
+        return std::nullopt;
+    std::array<char16_t, 256> table{};
+    int defined = 0;
+    for (int b = 1; b < 256; ++b) {
+        const char byte = char(b);
+        decoder.resetState();
+        const QString one = decoder.decode(QByteArrayView(&byte, 1));
+        if (decoder.hasError() || one.size() != 1 || (one.at(0).unicode() >= 0x80 && one.at(0).unicode() <= 0x9f) ||
+            one.at(0) == QChar::ReplacementCharacter)
+            continue;
+        table[size_t(b)] = one.at(0).unicode();
+        ++defined;
+    }
+    // Nearly every byte stands for a character of its own in the code pages of these tables.
+    if (defined < 240)
+        return std::nullopt;
+    return table;
+}
+
 QString plainNumber(double value)
 {
     if (value == 0)
@@ -163,7 +192,7 @@ struct Table::Pxlib {
 
 bool Table::knownCodePage(int codePage)
 {
-    return codePage > 0 && QStringDecoder(decoderName(codePage).toLatin1().constData()).isValid();
+    return codeTable(codePage).has_value();
 }
 
 Table::Table(const QString& path, int codePage) : m_path(path), m_native(QDir::toNativeSeparators(path))
@@ -178,7 +207,7 @@ Table::Table(const QString& path, int codePage) : m_path(path), m_native(QDir::t
     if (m_codePage != 0) {
         if (!knownCodePage(m_codePage))
             fail(u"is in code page %1, which cannot be decoded here: give another with --codepage"_s.arg(m_codePage));
-        m_decoder.emplace(decoderName(m_codePage).toLatin1().constData(), QStringDecoder::Flag::Stateless);
+        m_decoder = *codeTable(m_codePage);
     }
 
     static const bool booted = [] {
@@ -208,7 +237,6 @@ Table::Table(const QString& path, int codePage) : m_path(path), m_native(QDir::t
             fail(u"has memo fields, but its memo file %1 is missing"_s.arg(
                 QDir::toNativeSeparators(info.dir().filePath(base + u".MB"_s))));
     }
-    m_record.resize(m_recordSize);
 }
 
 // pxlib leaves a file it was given open: m_file closes it after the document.
@@ -331,6 +359,7 @@ void Table::check(const QByteArray& head, qint64 fileSize)
         const int used = static_cast<qint16>(u16(header, 4)) + int(recordSize);
         if (used < 0 || used % int(recordSize) != 0 || used > blockSize - kBlockHeader)
             fail(u"is damaged: block %1 claims %2 bytes of records"_s.arg(block).arg(used));
+        m_blocks.append({headerSize + (block - 1) * blockSize + kBlockHeader, int(counted), used / int(recordSize)});
         counted += used / int(recordSize);
         block = u16(header, 0);
     }
@@ -354,56 +383,61 @@ QString Table::where(int row, int column) const
     return u"%1, row %2, column %3"_s.arg(m_native).arg(row + 1).arg(m_fields.at(column).name);
 }
 
-QString Table::decode(const QByteArray& bytes, int row, int column)
+QString Table::decode(const char* bytes, int size, int row, int column) const
 {
-    if (!m_decoder) {
-        for (char c : bytes) {
-            if (static_cast<unsigned char>(c) >= 0x80)
-                throw TableError{u"%1: byte 0x%2 is not plain ASCII, and the table names no code page: give one "
-                                 "with --codepage"_s.arg(where(row, column))
-                                     .arg(uint(static_cast<unsigned char>(c)), 2, 16, QChar(u'0'))};
-        }
-        return QString::fromLatin1(bytes);
+    QString text(size, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    for (int i = 0; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        out[i] = byte < 0x80 ? char16_t(byte) : m_decoder ? (*m_decoder)[byte] : char16_t(0);
+        if (out[i] != 0)
+            continue;
+        if (!m_decoder)
+            throw TableError{u"%1: byte 0x%2 is not plain ASCII, and the table names no code page: give one "
+                             "with --codepage"_s.arg(where(row, column))
+                                 .arg(uint(byte), 2, 16, QChar(u'0'))};
+        throw TableError{u"%1: byte 0x%2 is no character of code page %3"_s.arg(where(row, column))
+                             .arg(uint(byte), 2, 16, QChar(u'0'))
+                             .arg(m_codePage)};
     }
-    m_decoder->resetState();
-    const QString text = m_decoder->decode(bytes);
-    // A byte the code page leaves undefined (0x98 in 1251) comes back as a C1 control character
-    // or as the replacement character: no text of the old program holds either.
-    const auto undefined = [](QChar c) {
-        return (c.unicode() >= 0x80 && c.unicode() <= 0x9f) || c == QChar::ReplacementCharacter;
-    };
-    if (!m_decoder->hasError() && std::none_of(text.cbegin(), text.cend(), undefined))
-        return text;
-    for (char c : bytes) {
-        m_decoder->resetState();
-        const QString one = m_decoder->decode(QByteArrayView(&c, 1));
-        if (m_decoder->hasError() || std::any_of(one.cbegin(), one.cend(), undefined))
-            throw TableError{u"%1: byte 0x%2 is no character of code page %3"_s.arg(where(row, column))
-                                 .arg(uint(static_cast<unsigned char>(c)), 2, 16, QChar(u'0'))
-                                 .arg(m_codePage)};
-    }
-    throw TableError{u"%1: the text is not in code page %2"_s.arg(where(row, column)).arg(m_codePage)};
+    return text;
 }
 
 QList<Value> Table::read(int row, const QList<int>& columns)
 {
     pxdoc_t* doc = m_px->doc;
-    int deleted = 0;
-    pxdatablockinfo_t info;
-    if (row < 0 || row >= m_records || !PX_get_record2(doc, row, m_record.data(), &deleted, &info))
-        throw TableError{u"%1: record %2 cannot be read: %3"_s.arg(m_native).arg(row + 1).arg(m_px->lastError)};
+    if (row < 0 || row >= m_records)
+        throw TableError{u"%1: there is no record %2"_s.arg(m_native).arg(row + 1)};
+    // Records are read a block at a time, in the order of the chain the header was checked
+    // against: pxlib's own record lookup seeks twice per record and walks the blocks each time.
+    if (m_cached < 0 || row < m_blocks.at(m_cached).firstRow ||
+        row >= m_blocks.at(m_cached).firstRow + m_blocks.at(m_cached).records) {
+        const auto next = std::upper_bound(m_blocks.cbegin(), m_blocks.cend(), row,
+                                           [](int r, const Block& b) { return r < b.firstRow; });
+        m_cached = (next - m_blocks.cbegin()) - 1;
+        while (m_cached + 1 < m_blocks.size() && m_blocks.at(m_cached).records == 0)
+            ++m_cached;
+        const Block& block = m_blocks.at(m_cached);
+        m_blockData = readAt(m_file.get(), block.offset, qint64(block.records) * m_recordSize);
+        if (m_blockData.size() != qsizetype(block.records) * m_recordSize) {
+            m_cached = -1;
+            throw TableError{u"%1: record %2 cannot be read"_s.arg(m_native).arg(row + 1)};
+        }
+    }
+    char* record = m_blockData.data() + qsizetype(row - m_blocks.at(m_cached).firstRow) * m_recordSize;
 
     QList<Value> values;
     values.reserve(columns.size());
     for (int column : columns) {
         const Field& field = m_fields.at(column);
-        char* data = m_record.data() + m_offsets.at(column);
+        char* data = record + m_offsets.at(column);
         Value value;
         switch (field.type) {
         case Alpha: {
-            char* text = nullptr;
-            if (PX_get_data_alpha(doc, data, field.size, &text) > 0)
-                value = decode(m_px->take(text), row, column);
+            // The field's bytes up to the first zero byte, as pxlib's PX_get_data_alpha copies them
+            // when it recodes nothing; decoded here, where an undefined byte is an error.
+            if (data[0] != '\0')
+                value = decode(data, int(qstrnlen(data, uint(field.size))), row, column);
             break;
         }
         case Short: {

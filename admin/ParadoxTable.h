@@ -2,7 +2,7 @@
 
 #include <QList>
 #include <QString>
-#include <QStringDecoder>
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -81,7 +81,7 @@ public:
 
 private:
     void check(const QByteArray& head, qint64 fileSize);
-    QString decode(const QByteArray& bytes, int row, int column);
+    QString decode(const char* bytes, int size, int row, int column) const;
     [[noreturn]] void fail(const QString& what) const;
     QString where(int row, int column) const;
 
@@ -101,8 +101,18 @@ private:
     int m_headerCodePage = 0;
     int m_codePage = 0;
     bool m_hasMemo = false;
-    std::optional<QStringDecoder> m_decoder;
-    QByteArray m_record;
+    // The character of each byte of the code page (0: none); empty when the table names none.
+    std::optional<std::array<char16_t, 256>> m_decoder;
+    // The chain of data blocks, in the order of the records: where each block's records start in
+    // the file, and the row of its first record.
+    struct Block {
+        qint64 offset = 0;
+        int firstRow = 0;
+        int records = 0;
+    };
+    QList<Block> m_blocks;
+    qsizetype m_cached = -1; // the block whose records m_blockData holds
+    QByteArray m_blockData;
 };
 
 } // namespace admin::paradox
