@@ -78,9 +78,12 @@ ImportedTable readTable(const QString& path, const db::schema::Table& target, in
 
         progress.begin(u"Reading %1"_s.arg(QFileInfo(path).fileName()), source.recordCount());
         QHash<qint64, int> rowOfKey;
+        if (keepKeys)
+            rowOfKey.reserve(source.recordCount());
         result.rows.reserve(source.recordCount());
+        QList<paradox::Value> values;
         for (int row = 0; row < source.recordCount(); ++row) {
-            const QList<paradox::Value> values = source.read(row, columns);
+            source.read(row, columns, values);
             if (keepKeys) {
                 bool ok = false;
                 const qint64 key = values.at(0).value_or(QString()).trimmed().toLongLong(&ok);

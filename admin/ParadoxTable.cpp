@@ -405,6 +405,13 @@ QString Table::decode(const char* bytes, int size, int row, int column) const
 
 QList<Value> Table::read(int row, const QList<int>& columns)
 {
+    QList<Value> values;
+    read(row, columns, values);
+    return values;
+}
+
+void Table::read(int row, const QList<int>& columns, QList<Value>& values)
+{
     pxdoc_t* doc = m_px->doc;
     if (row < 0 || row >= m_records)
         throw TableError{u"%1: there is no record %2"_s.arg(m_native).arg(row + 1)};
@@ -426,7 +433,7 @@ QList<Value> Table::read(int row, const QList<int>& columns)
     }
     char* record = m_blockData.data() + qsizetype(row - m_blocks.at(m_cached).firstRow) * m_recordSize;
 
-    QList<Value> values;
+    values.clear();
     values.reserve(columns.size());
     for (int column : columns) {
         const Field& field = m_fields.at(column);
@@ -509,7 +516,6 @@ QList<Value> Table::read(int row, const QList<int>& columns)
         }
         values.append(value);
     }
-    return values;
 }
 
 } // namespace admin::paradox

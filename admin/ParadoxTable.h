@@ -75,6 +75,8 @@ public:
     // the row (1-based) and the column for a byte outside the code page or a type that is not read
     // (memo and binary data).
     QList<Value> read(int row, const QList<int>& columns);
+    // The same into `values`, whose storage is reused from row to row.
+    void read(int row, const QList<int>& columns, QList<Value>& values);
 
     // Whether `codePage` can be decoded here.
     static bool knownCodePage(int codePage);
