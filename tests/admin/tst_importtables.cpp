@@ -133,6 +133,39 @@ private slots:
         QCOMPARE(dump(), before);
     }
 
+    // A trigger of the target's own records every value written to PassU, inserted or updated:
+    // only hashes ever arrive.
+    void noClearPasswordReachesTheDatabase()
+    {
+        m_db->exec(u"CREATE TABLE \"Seen\" (v TEXT)"_s);
+        if (testengine::isPostgres()) {
+            m_db->exec(u"CREATE FUNCTION seen() RETURNS trigger AS $$ BEGIN INSERT INTO \"Seen\" VALUES "
+                       "(NEW.\"PassU\"); RETURN NEW; END $$ LANGUAGE plpgsql"_s);
+            m_db->exec(u"CREATE TRIGGER seen BEFORE INSERT OR UPDATE ON \"UsersU\" FOR EACH ROW EXECUTE FUNCTION "
+                       "seen()"_s);
+        } else {
+            for (const QString& event : {u"INSERT"_s, u"UPDATE"_s})
+                m_db->exec(u"CREATE TRIGGER seen_%1 BEFORE %1 ON \"UsersU\" BEGIN INSERT INTO \"Seen\" VALUES "
+                           "(NEW.\"PassU\"); END"_s.arg(event));
+        }
+        QList<QVariantList> users;
+        QStringList passwords;
+        for (int i = 0; i < 20; ++i) {
+            passwords.append(u"секрет%1"_s.arg(i));
+            users.append({i + 1, u"user%1"_s.arg(i), passwords.constLast(), u"3"_s, u"0"_s, u"0"_s, u"0"_s});
+        }
+        paradoxwriter::write(file(u"UsersU.DB"_s), paradoxwriter::usersColumns(), users, 866);
+        QCOMPARE(run({u"import-tables"_s, m_source->path()}), admin::kOk);
+        const QStringList seen = m_db->exec(u"SELECT v FROM \"Seen\""_s);
+        QCOMPARE(seen.size(), 20);
+        for (qsizetype i = 0; i < seen.size(); ++i) {
+            QVERIFY2(db::passwords::isHash(seen.at(i)), qPrintable(seen.at(i)));
+            QVERIFY(!passwords.contains(seen.at(i)));
+        }
+        QCOMPARE(m_db->exec(u"SELECT \"PassU\" FROM \"UsersU\" ORDER BY \"PassU\""_s),
+                 m_db->exec(u"SELECT v FROM \"Seen\" ORDER BY v"_s));
+    }
+
     void appendGivesNewKeysAfterThePresentOnes()
     {
         m_db->addUser(u"present"_s, u"h"_s, u"1"_s);
