@@ -288,7 +288,7 @@ void Table::check(const QByteArray& head, qint64 fileSize)
     const qint64 namesAt = fieldInfo + 2 * qint64(numFields) + 4 + 4 * qint64(numFields) + tableNameSize;
     if (headerSize > kMaxShort || headerSize < namesAt)
         fail(u"is not a Paradox table: a header of %1 bytes cannot hold %2 fields"_s.arg(headerSize).arg(numFields));
-    if (qint64(headerSize) > fileSize)
+    if (qint64(headerSize) > fileSize || qsizetype(headerSize) > head.size())
         fail(u"is truncated: its header alone takes %1 bytes, the file has %2"_s.arg(headerSize).arg(fileSize));
 
     // Field descriptions: type and size, then the names, each ending in a zero byte.
