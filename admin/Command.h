@@ -64,5 +64,7 @@ Command createTablesCommand();
 Command addUserCommand();
 Command copyCommand();
 Command importTablesCommand();
+Command backupCommand();
+Command restoreCommand();
 
 } // namespace admin

@@ -9,6 +9,8 @@ const QList<Command>& commands()
         addUserCommand(),
         copyCommand(),
         importTablesCommand(),
+        backupCommand(),
+        restoreCommand(),
     };
     return all;
 }
