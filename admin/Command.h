@@ -63,6 +63,7 @@ const QList<Command>& commands();
 Command createTablesCommand();
 Command addUserCommand();
 Command copyCommand();
+Command importTablesCommand();
 Command backupCommand();
 Command restoreCommand();
 Command attemptsCommand();

@@ -17,7 +17,7 @@ werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DGAI_SANITIZE=ON -DGAI_BUILD_FUZZ=ON -DGAI_BUILD_TESTS=OFF -DGAI_BUILD_BENCH=OFF -DGAI_WERROR=$werror
-targets=(convert localsql)
+targets=(convert localsql paradox)
 cmake --build "$build" -j"$jobs" --target "${targets[@]/#/fuzz_}"
 
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"
@@ -29,9 +29,12 @@ for t in "${targets[@]}"; do
     rm -rf "$work"
     mkdir -p "$work/corpus" "$work/artifacts"
     dirs=("$work/corpus" "$root/fuzz/corpus/$t" "$root/fuzz/regressions/$t")
+    # A table file needs a header of 2 KB and a block: the other targets take short texts.
+    max_len=1024
+    [ "$t" = paradox ] && max_len=16384
     echo "== fuzz_$t for $seconds s"
     rc=0
-    "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -max_len=1024 -timeout=10 -rss_limit_mb=2048 \
+    "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -max_len=$max_len -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="$work/artifacts/" "${dirs[@]}" >"$work/log" 2>&1 || rc=$?
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/log" | tail -1)
     if [ "$rc" -ne 0 ]; then
