@@ -91,8 +91,16 @@ int AdminTool::run(const QStringList& arguments)
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         parser.addOption(folderOption());
         parser.addOption(helpOption());
-        for (const Command& command : commands())
-            parser.addOptions(command.options);
+        // Commands may share an option (--append); the parser takes each name once.
+        QStringList known;
+        for (const Command& command : commands()) {
+            for (const QCommandLineOption& option : command.options) {
+                if (!known.contains(option.names().constFirst())) {
+                    parser.addOption(option);
+                    known.append(option.names());
+                }
+            }
+        }
         if (!parser.parse(QStringList{u"gai-admin"_s} + arguments)) {
             const QStringList unknown = parser.unknownOptionNames();
             if (!unknown.isEmpty())

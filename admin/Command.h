@@ -63,5 +63,9 @@ const QList<Command>& commands();
 Command createTablesCommand();
 Command addUserCommand();
 Command copyCommand();
+Command exportQuestionsCommand();
+Command importQuestionsCommand();
+Command exportUsersCommand();
+Command importUsersCommand();
 
 } // namespace admin

@@ -5,9 +5,8 @@ namespace admin {
 const QList<Command>& commands()
 {
     static const QList<Command> all{
-        createTablesCommand(),
-        addUserCommand(),
-        copyCommand(),
+        createTablesCommand(),    addUserCommand(),     copyCommand(),        exportQuestionsCommand(),
+        importQuestionsCommand(), exportUsersCommand(), importUsersCommand(),
     };
     return all;
 }
