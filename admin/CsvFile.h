@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
+#include <thread>
 
 // Spreadsheet files as RFC 4180 CSV, parsed and quoted by libcsv. What a Russian-locale office
 // program saves is read as it comes: semicolons, commas or tabs; UTF-8 with or without a
@@ -52,6 +54,27 @@ struct Table {
 // line; so are bytes that are not UTF-8 when the encoding is forced to it or the file starts with
 // its byte-order mark. A file with a UTF-16 byte-order mark is read as UTF-16.
 Table read(const QByteArray& bytes, Encoding encoding, const QStringList& knownColumns);
+
+// Parses a file on a thread of its own and hands its records over in batches as they are read, so
+// that the caller's work on them (checking, writing) runs beside the parse. The same reading as
+// read(), the header being the first record.
+class RecordStream {
+public:
+    RecordStream(QByteArray bytes, Encoding encoding, QStringList knownColumns);
+    // Stops the parse if it still runs.
+    ~RecordStream();
+    RecordStream(const RecordStream&) = delete;
+    RecordStream& operator=(const RecordStream&) = delete;
+
+    // The next records in file order (waiting for them); empty at the end. A fault of the file is
+    // thrown as an Error where it stands, after every record before it was handed over.
+    QList<Record> next();
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> m_shared;
+    std::thread m_thread;
+};
 
 // Where each wanted column stands in a header: the field index, or -1 for an optional column
 // that is missing. Header names are trimmed and compared without regard to case. A required column

@@ -212,12 +212,12 @@ void Writer::write(const bank::Question& question)
     const int right = bank::rightAnswerNumber(question.right);
     if (right == 0)
         throw Error{0, u"%1, column %2: \"%3\" is not a number from 1 to 4, so no answer can be marked right"_s.arg(
-                           question.origin, bank::columns().at(bank::kRightColumn), question.right)};
+                           question.where(), bank::columns().at(bank::kRightColumn), question.right)};
     const QStringList values = question.values();
     for (int c = 0; c < values.size(); ++c) {
         if (!xmlCanHold(values.at(c)))
             throw Error{0, u"%1, column %2: the text holds a control character that XML cannot carry"_s.arg(
-                               question.origin, bank::columns().at(c))};
+                               question.where(), bank::columns().at(c))};
     }
     QXmlStreamWriter& xml = *m_xml;
     xml.writeStartElement(u"question"_s);

@@ -4,8 +4,6 @@
 #include "db/Errors.h"
 #include "db/Schema.h"
 
-#include <QSet>
-
 using namespace Qt::StringLiterals;
 
 namespace admin::bank {
@@ -45,6 +43,11 @@ const QStringList& columns()
     return names;
 }
 
+QString Question::where() const
+{
+    return origin.isEmpty() ? u"line %1"_s.arg(line) : origin;
+}
+
 void Problems::add(const QString& origin, const QString& column, const QString& what)
 {
     m_lines.append(u"%1, column %2: %3"_s.arg(origin, column, what));
@@ -76,43 +79,58 @@ int rightAnswerNumber(const QString& text)
 
 void check(const Question& question, bool asIs, Problems& problems)
 {
-    const QStringList values = question.values();
     if (question.text.trimmed().isEmpty())
-        problems.add(question.origin, columns().at(0), u"the question text is empty"_s);
-    for (int c = 0; c < values.size(); ++c) {
-        const qsizetype length = characters(values.at(c));
+        problems.add(question.where(), columns().at(0), u"the question text is empty"_s);
+    const QString* values[] = {&question.text,       &question.answers[0], &question.answers[1],
+                               &question.answers[2], &question.answers[3], &question.right};
+    for (int c = 0; c < 6; ++c) {
+        // Characters never outnumber UTF-16 units: most texts are settled without counting.
+        if (values[c]->size() <= sizeOf(c))
+            continue;
+        const qsizetype length = characters(*values[c]);
         if (length > sizeOf(c))
-            problems.add(question.origin, columns().at(c),
+            problems.add(question.where(), columns().at(c),
                          u"the text is %1 characters long, the column holds %2"_s.arg(length).arg(sizeOf(c)));
     }
     if (!asIs && rightAnswerNumber(question.right) == 0)
-        problems.add(question.origin, columns().at(kRightColumn),
+        problems.add(question.where(), columns().at(kRightColumn),
                      u"\"%1\" is not a number from 1 to 4 (--as-is stores it as written)"_s.arg(question.right));
+}
+
+CsvColumns::CsvColumns(const QStringList& header, qint64 headerLine) : m_fields(header.size())
+{
+    csv::Table table;
+    table.header = header;
+    table.headerLine = headerLine;
+    m_at = csv::mapHeader(table, columns(), {kKey});
+    m_key = m_at.at(columns().size());
+}
+
+bool CsvColumns::question(const csv::Record& record, bool asIs, Question& q, Problems& problems) const
+{
+    q.line = record.line;
+    if (record.fields.size() != m_fields) {
+        problems.add(q.where(), u"%1 fields where the header has %2"_s.arg(record.fields.size()).arg(m_fields));
+        return false;
+    }
+    q.text = record.fields.at(m_at.at(0));
+    for (int a = 0; a < 4; ++a)
+        q.answers[a] = record.fields.at(m_at.at(a + 1));
+    q.right = record.fields.at(m_at.at(kRightColumn));
+    q.key = m_key >= 0 ? record.fields.at(m_key) : QString();
+    check(q, asIs, problems);
+    return true;
 }
 
 QList<Question> fromCsv(const csv::Table& table, bool asIs, Problems& problems)
 {
-    const QList<int> at = csv::mapHeader(table, columns(), {kKey});
-    const int keyAt = at.at(columns().size());
+    const CsvColumns columns(table.header, table.headerLine);
     QList<Question> questions;
     questions.reserve(table.records.size());
     for (const csv::Record& record : table.records) {
-        const QString origin = u"line %1"_s.arg(record.line);
-        if (record.fields.size() != table.header.size()) {
-            problems.add(origin,
-                         u"%1 fields where the header has %2"_s.arg(record.fields.size()).arg(table.header.size()));
-            continue;
-        }
         Question q;
-        q.origin = origin;
-        q.text = record.fields.at(at.at(0));
-        for (int a = 0; a < 4; ++a)
-            q.answers[a] = record.fields.at(at.at(a + 1));
-        q.right = record.fields.at(at.at(kRightColumn));
-        if (keyAt >= 0)
-            q.key = record.fields.at(keyAt);
-        check(q, asIs, problems);
-        questions.append(std::move(q));
+        if (columns.question(record, asIs, q, problems))
+            questions.append(std::move(q));
     }
     return questions;
 }
@@ -126,20 +144,24 @@ bool everyQuestionHasKey(const QList<Question>& questions)
     return true;
 }
 
+void KeyCheck::check(const Question& q, Problems& problems)
+{
+    bool ok = false;
+    const qint64 key = q.key.toLongLong(&ok);
+    if (!ok || key <= 0 || q.key != QString::number(key)) {
+        problems.add(q.where(), kKey, u"\"%1\" is not a positive whole number"_s.arg(q.key));
+        return;
+    }
+    if (m_seen.contains(key))
+        problems.add(q.where(), kKey, u"the key %1 is there twice"_s.arg(key));
+    m_seen.insert(key);
+}
+
 void checkKeys(const QList<Question>& questions, Problems& problems)
 {
-    QSet<qint64> seen;
-    for (const Question& q : questions) {
-        bool ok = false;
-        const qint64 key = q.key.toLongLong(&ok);
-        if (!ok || key <= 0 || q.key != QString::number(key)) {
-            problems.add(q.origin, kKey, u"\"%1\" is not a positive whole number"_s.arg(q.key));
-            continue;
-        }
-        if (seen.contains(key))
-            problems.add(q.origin, kKey, u"the key %1 is there twice"_s.arg(key));
-        seen.insert(key);
-    }
+    KeyCheck keys;
+    for (const Question& q : questions)
+        keys.check(q, problems);
 }
 
 QStringList csvHeader()

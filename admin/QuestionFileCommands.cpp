@@ -12,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using db::sql::engineText;
@@ -60,66 +61,174 @@ QStringList quotedColumns(bool withKey)
     return names;
 }
 
-// Reads the file into checked questions, or refuses it with every problem found.
-QList<bank::Question> readQuestions(const CommandContext& context, const QString& file, Format fileFormat,
-                                    QStringList& skipped)
+// The questions of a Moodle XML file, checked, or the file refused with every problem found.
+QList<bank::Question> readMoodle(const CommandContext& context, const QString& file, const QByteArray& bytes,
+                                 QStringList& skipped)
 {
     const bool asIs = context.parser.isSet(u"as-is"_s);
-    const QByteArray bytes = files::readFile(file);
     bank::Problems problems;
     QList<bank::Question> questions;
-    if (fileFormat == Format::Csv) {
-        try {
-            const csv::Table table = csv::read(bytes, files::encoding(context), bank::csvHeader());
-            questions = bank::fromCsv(table, asIs, problems);
-        } catch (const csv::Error& e) {
-            files::addProblem(problems, e);
+    try {
+        const moodle::Bank read = moodle::read(bytes);
+        for (const moodle::Unfit& unfit : read.unfit) {
+            if (context.parser.isSet(u"skip-unfit"_s))
+                skipped.append(u"%1: %2"_s.arg(unfit.origin, unfit.reason));
+            else
+                problems.add(unfit.origin, unfit.reason + u" (--skip-unfit skips such questions)"_s);
         }
-    } else {
-        try {
-            const moodle::Bank read = moodle::read(bytes);
-            for (const moodle::Unfit& unfit : read.unfit) {
-                if (context.parser.isSet(u"skip-unfit"_s))
-                    skipped.append(u"%1: %2"_s.arg(unfit.origin, unfit.reason));
-                else
-                    problems.add(unfit.origin, unfit.reason + u" (--skip-unfit skips such questions)"_s);
-            }
-            for (const bank::Question& q : read.questions)
-                bank::check(q, asIs, problems);
-            questions = read.questions;
-        } catch (const moodle::Error& e) {
-            problems.add(files::where(e.line), e.message);
-        }
+        for (const bank::Question& q : read.questions)
+            bank::check(q, asIs, problems);
+        questions = read.questions;
+    } catch (const moodle::Error& e) {
+        problems.add(files::where(e.line), e.message);
     }
     if (!problems.isEmpty())
         files::refuse(file, problems);
     return questions;
 }
 
-void insertQuestions(const QSqlDatabase& database, const QList<bank::Question>& questions, bool withKeys,
-                     Progress& progress)
+// Rows go in several to a statement: the engine and the driver then do their per-statement work
+// once for the batch. The batch stays far below both engines' limit on bound values.
+constexpr qsizetype kBatch = 64;
+
+QString insertStatement(const QStringList& names, qsizetype rows)
 {
-    const QStringList names = quotedColumns(withKeys);
-    QSqlQuery insert(database);
-    if (!insert.prepare(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(quoteIdentifier(kTable), names.join(u", "_s),
-                                                                 QStringList(names.size(), u"?"_s).join(u", "_s))))
-        throw Failure{engineText(insert)};
-    progress.begin(u"Writing questions"_s, questions.size());
-    for (qsizetype i = 0; i < questions.size(); ++i) {
-        const bank::Question& q = questions.at(i);
-        int at = 0;
-        if (withKeys)
-            insert.bindValue(at++, q.key.toLongLong());
-        insert.bindValue(at++, files::textValue(q.text));
-        for (const QString& answer : q.answers)
-            insert.bindValue(at++, files::textValue(answer));
-        insert.bindValue(at, files::textValue(q.right));
-        if (!insert.exec())
-            throw Failure{u"cannot write the question of %1: %2"_s.arg(q.origin, engineText(insert))};
-        if (i % kProgressEvery == 0)
-            progress.update(i);
+    const QString row = u"("_s + QStringList(names.size(), u"?"_s).join(u", "_s) + u")"_s;
+    return u"INSERT INTO %1 (%2) VALUES %3"_s.arg(quoteIdentifier(kTable), names.join(u", "_s),
+                                                  QStringList(rows, row).join(u", "_s));
+}
+
+// Writes questions as they come, in batches, inside the caller's transaction.
+class QuestionWriter {
+public:
+    QuestionWriter(const QSqlDatabase& database, bool withKeys, Progress& progress)
+        : m_names(quotedColumns(withKeys)), m_batch(database), m_single(database), m_withKeys(withKeys),
+          m_progress(progress)
+    {
+        if (!m_batch.prepare(insertStatement(m_names, kBatch)))
+            throw Failure{engineText(m_batch)};
+        if (!m_single.prepare(insertStatement(m_names, 1)))
+            throw Failure{engineText(m_single)};
+        m_pending.reserve(kBatch);
     }
+
+    void add(const bank::Question& question)
+    {
+        m_pending.append(question);
+        if (m_pending.size() == kBatch)
+            write(m_batch, 0, kBatch);
+    }
+
+    // Writes what is left; returns the questions written.
+    qint64 finish()
+    {
+        for (qsizetype i = 0; i < m_pending.size(); ++i)
+            write(m_single, i, 1);
+        m_pending.clear();
+        return m_written;
+    }
+
+private:
+    void write(QSqlQuery& insert, qsizetype from, qsizetype rows)
+    {
+        int at = 0;
+        for (qsizetype r = from; r < from + rows; ++r) {
+            const bank::Question& q = m_pending.at(r);
+            if (m_withKeys)
+                insert.bindValue(at++, q.key.toLongLong());
+            insert.bindValue(at++, files::textValue(q.text));
+            for (const QString& answer : q.answers)
+                insert.bindValue(at++, files::textValue(answer));
+            insert.bindValue(at++, files::textValue(q.right));
+        }
+        if (!insert.exec()) {
+            const QString where =
+                rows == 1 ? m_pending.at(from).where()
+                          : u"%1 to %2"_s.arg(m_pending.at(from).where(), m_pending.at(from + rows - 1).where());
+            throw Failure{u"cannot write the questions of %1: %2"_s.arg(where, engineText(insert))};
+        }
+        m_written += rows;
+        if (rows == kBatch)
+            m_pending.clear();
+        if (m_written % kProgressEvery < rows)
+            m_progress.update(m_written);
+    }
+
+    QStringList m_names;
+    QSqlQuery m_batch;
+    QSqlQuery m_single;
+    bool m_withKeys;
+    Progress& m_progress;
+    QList<bank::Question> m_pending;
+    qint64 m_written = 0;
+};
+
+// A CSV file read while it is written: the parse runs on a thread of its own and each record is
+// checked and written as it arrives. Keys from the file are kept only when the table was empty and
+// every question has one, which is known only at the end: such files are written after the parse.
+// Any problem stops the writing; the caller's transaction then rolls back what was written.
+qint64 importCsv(const CommandContext& context, const QString& file, const QByteArray& bytes,
+                 const QSqlDatabase& database, bool tableEmpty, Progress& progress, bool& withKeys)
+{
+    const bool asIs = context.parser.isSet(u"as-is"_s);
+    bank::Problems problems;
+    bank::Problems keyProblems;
+    bank::KeyCheck keyCheck;
+    std::optional<bank::CsvColumns> columns;
+    std::optional<QuestionWriter> writer;
+    QList<bank::Question> held; // while the keys may yet be kept
+    bool maybeKeys = false;
+    // Lines less the header: the questions, unless some hold line breaks.
+    progress.begin(u"Importing questions"_s, std::max<qint64>(0, bytes.count('\n') - 1));
+    try {
+        csv::RecordStream stream(bytes, files::encoding(context), bank::csvHeader());
+        for (QList<csv::Record> batch = stream.next(); !batch.isEmpty(); batch = stream.next()) {
+            qsizetype first = 0;
+            if (!columns) {
+                columns.emplace(batch.at(0).fields, batch.at(0).line);
+                maybeKeys = tableEmpty && columns->hasKeys();
+                if (!maybeKeys)
+                    writer.emplace(database, false, progress);
+                first = 1;
+            }
+            for (qsizetype i = first; i < batch.size(); ++i) {
+                bank::Question q;
+                if (!columns->question(batch.at(i), asIs, q, problems) || !problems.isEmpty())
+                    continue;
+                if (maybeKeys && q.key.trimmed().isEmpty()) {
+                    // A question without a key: the engine keys them all.
+                    maybeKeys = false;
+                    writer.emplace(database, false, progress);
+                    for (const bank::Question& h : std::as_const(held))
+                        writer->add(h);
+                    held.clear();
+                }
+                if (maybeKeys) {
+                    keyCheck.check(q, keyProblems);
+                    held.append(std::move(q));
+                } else {
+                    writer->add(q);
+                }
+            }
+        }
+        if (!columns)
+            throw csv::Error{0, u"the file is empty: it needs a header row naming the columns"_s};
+    } catch (const csv::Error& e) {
+        files::addProblem(problems, e);
+    }
+    if (maybeKeys)
+        problems.add(keyProblems);
+    if (!problems.isEmpty())
+        files::refuse(file, problems);
+    withKeys = maybeKeys && !held.isEmpty();
+    if (maybeKeys) {
+        writer.emplace(database, withKeys, progress);
+        for (const bank::Question& h : std::as_const(held))
+            writer->add(h);
+    }
+    const qint64 written = writer->finish();
     progress.finish();
+    return written;
 }
 
 void importQuestions(CommandContext& context)
@@ -131,9 +240,13 @@ void importQuestions(CommandContext& context)
     if (fileFormat == Format::Csv && context.parser.isSet(u"skip-unfit"_s))
         throw BadArguments{u"--skip-unfit is for Moodle XML files"_s};
     files::encoding(context);
+    // Read before the database is opened, so that an unreadable file is named first.
+    const QByteArray bytes = files::readFile(file);
 
     QStringList skipped;
-    const QList<bank::Question> questions = readQuestions(context, file, fileFormat, skipped);
+    QList<bank::Question> questions;
+    if (fileFormat == Format::Moodle)
+        questions = readMoodle(context, file, bytes, skipped);
 
     db::Session session;
     const db::Connection& c = openAlias(session, context.folder);
@@ -144,17 +257,19 @@ void importQuestions(CommandContext& context)
         throw Failure{u"nothing was imported: %1 in %2 holds %3 questions already; import into an empty table, or "
                       "add them with --append"_s.arg(kTable, c.description)
                           .arg(existing)};
-    // Keys from the file are kept only where they cannot meet keys already there.
-    const bool withKeys =
-        fileFormat == Format::Csv && existing == 0 && !questions.isEmpty() && bank::everyQuestionHasKey(questions);
-    if (withKeys) {
-        bank::Problems problems;
-        bank::checkKeys(questions, problems);
-        if (!problems.isEmpty())
-            files::refuse(file, problems);
-    }
     Progress progress(context.out, outputIsTerminal());
-    insertQuestions(database, questions, withKeys, progress);
+    bool withKeys = false;
+    qint64 imported = 0;
+    if (fileFormat == Format::Csv) {
+        imported = importCsv(context, file, bytes, database, existing == 0, progress, withKeys);
+    } else {
+        progress.begin(u"Writing questions"_s, questions.size());
+        QuestionWriter writer(database, false, progress);
+        for (const bank::Question& q : std::as_const(questions))
+            writer.add(q);
+        imported = writer.finish();
+        progress.finish();
+    }
     transaction.commit();
 
     if (!skipped.isEmpty()) {
@@ -162,9 +277,8 @@ void importQuestions(CommandContext& context)
         for (const QString& line : std::as_const(skipped))
             context.out << u"  "_s << line << u'\n';
     }
-    context.out << u"Imported %1 questions from %2 into %3%4.\n"_s.arg(questions.size())
-                       .arg(files::nativePath(file), c.description,
-                            withKeys ? u", with the keys of the file"_s : QString());
+    context.out << u"Imported %1 questions from %2 into %3%4.\n"_s.arg(imported).arg(
+        files::nativePath(file), c.description, withKeys ? u", with the keys of the file"_s : QString());
 }
 
 void exportQuestions(CommandContext& context)
@@ -195,7 +309,8 @@ void exportQuestions(CommandContext& context)
         if (!read.next())
             return false;
         q.key = read.value(0).toString();
-        q.origin = u"the question with ID %1"_s.arg(q.key);
+        if (fileFormat == Format::Moodle)
+            q.origin = u"the question with ID %1"_s.arg(q.key);
         q.text = files::textOf(read, 1);
         for (int a = 0; a < 4; ++a)
             q.answers[a] = files::textOf(read, 2 + a);

@@ -19,7 +19,7 @@ set(allowed_app db core controls forms)
 set(allowed_admin db core)
 set(allowed_tools db core)
 set(allowed_fuzz db core admin)
-set(allowed_bench db core controls forms)
+set(allowed_bench db core controls forms admin)
 set(allowed_tests db core controls forms admin fuzz)
 set(ours db core controls forms app admin tools fuzz bench tests)
 
