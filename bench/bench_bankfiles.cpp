@@ -218,7 +218,7 @@ bool printTable(const Collector& results, qint64 rows)
     QTextStream out(stdout);
     auto line = [&](const QString& figure, const QString& value, const QString& baseline, const QString& ratio,
                     const QString& target, const QString& result) {
-        out << figure.leftJustified(54) << value.leftJustified(11) << baseline.leftJustified(48)
+        out << figure.leftJustified(56) << value.leftJustified(11) << baseline.leftJustified(48)
             << ratio.leftJustified(7) << target.leftJustified(8) << result << u'\n';
     };
     line(u"figure (median of 5)"_s, u"value"_s, u"baseline"_s, u"ratio"_s, u"target"_s, u"result"_s);

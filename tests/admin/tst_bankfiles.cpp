@@ -299,6 +299,42 @@ private slots:
         QCOMPARE(lines.at(21), u"... and 5 more"_s);
     }
 
+    // Rows are written while the file is still read: a problem near the end takes back every row
+    // written before it, over many batches.
+    void largeFilesAreAllOrNothing_data()
+    {
+        QTest::addColumn<bool>("badLast");
+        QTest::newRow("all good") << false;
+        QTest::newRow("the last row bad") << true;
+    }
+
+    void largeFilesAreAllOrNothing()
+    {
+        QFETCH(bool, badLast);
+        constexpr int kRows = 2500;
+        QString file = kHeader;
+        for (int i = 1; i <= kRows; ++i)
+            file += u"Вопрос %1;а;б;\"в\r\nв\";г;%2\r\n"_s.arg(i).arg(i % 4 + 1);
+        if (badLast)
+            file += u"Последний;а;б;в;г;5\r\n"_s;
+        m_db->addQuestion(u"Было"_s, {u"1"_s, u"2"_s, u"3"_s, u"4"_s}, u"1"_s);
+        const QString path = write(u"bank.csv"_s, utf8(file));
+        QCOMPARE(run({u"import-questions"_s, path, u"--append"_s}), badLast ? admin::kFailed : admin::kOk);
+        if (badLast) {
+            QCOMPARE(m_err, u"gai-admin: nothing was imported from %1:\nline %2, column RightAnswer: \"5\" is not a "
+                            "number from 1 to 4 (--as-is stores it as written)\n"_s.arg(path)
+                                .arg(2 + 2 * kRows));
+            QCOMPARE(m_db->exec(u"SELECT COUNT(*) FROM \"Questions\""_s), QStringList{u"1"_s});
+            return;
+        }
+        QCOMPARE(m_out, u"Imported %1 questions from %2 into %3.\n"_s.arg(kRows).arg(path, description()));
+        QCOMPARE(m_db->exec(u"SELECT COUNT(*) FROM \"Questions\""_s), QStringList{QString::number(kRows + 1)});
+        QCOMPARE(
+            m_db->exec(u"SELECT \"ID\", \"Question\", \"Answer3\", \"RightAnswer\" FROM \"Questions\" WHERE "
+                       "\"ID\" IN (2, 1001, 2501) ORDER BY \"ID\""_s),
+            (QStringList{u"2|Вопрос 1|в\r\nв|2"_s, u"1001|Вопрос 1000|в\r\nв|1"_s, u"2501|Вопрос 2500|в\r\nв|1"_s}));
+    }
+
     void importNeedsAnEmptyTableUnlessAppending()
     {
         m_db->addQuestion(u"Было"_s, {u"1"_s, u"2"_s, u"3"_s, u"4"_s}, u"1"_s);
