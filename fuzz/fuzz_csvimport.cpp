@@ -1,8 +1,8 @@
 // Fuzz target for the CSV import path of gai-admin: a file as read (csv::read), its questions as
 // taken and checked (bank::fromCsv, the key checks). Besides crashes and sanitizer reports it
-// checks that every refusal names a line of the file, that an accepted file holds only questions
-// the checks let through, and that accepted questions written out as the export writes them read
-// back the same, null fields included.
+// checks that a file taken as UTF-8 is UTF-8, that every refusal names a line of the file, that
+// an accepted file holds only questions the checks let through, and that accepted questions
+// written out as the export writes them read back the same, null fields included.
 
 #include "FuzzCheck.h"
 #include "admin/CsvFile.h"
@@ -51,6 +51,14 @@ void run(const QByteArray& input, csv::Encoding encoding, char delimiter)
     QList<bank::Question> questions;
     try {
         const csv::Table table = csv::read(input, encoding, bank::csvHeader());
+        // A file taken as UTF-8 decodes without replacement characters, unless it holds one.
+        if (table.encoding == csv::Encoding::Utf8 && !input.contains("\xEF\xBF\xBD") && !input.startsWith("\xFF\xFE") &&
+            !input.startsWith("\xFE\xFF")) {
+            for (const csv::Record& record : table.records) {
+                for (const QString& field : record.fields)
+                    fuzzCheck(!field.contains(QChar::ReplacementCharacter), "UTF-8 is told right", described(input));
+            }
+        }
         questions = bank::fromCsv(table, false, problems);
         if (problems.isEmpty() && bank::everyQuestionHasKey(questions))
             bank::checkKeys(questions, problems);
