@@ -63,6 +63,8 @@ const QList<Command>& commands();
 Command createTablesCommand();
 Command addUserCommand();
 Command copyCommand();
+Command backupCommand();
+Command restoreCommand();
 Command exportQuestionsCommand();
 Command importQuestionsCommand();
 Command exportUsersCommand();

@@ -5,7 +5,8 @@ namespace admin {
 const QList<Command>& commands()
 {
     static const QList<Command> all{
-        createTablesCommand(),    addUserCommand(),     copyCommand(),        exportQuestionsCommand(),
+        createTablesCommand(),    addUserCommand(),     copyCommand(),
+        backupCommand(),          restoreCommand(),     exportQuestionsCommand(),
         importQuestionsCommand(), exportUsersCommand(), importUsersCommand(),
     };
     return all;

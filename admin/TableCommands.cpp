@@ -39,7 +39,7 @@ void addUser(CommandContext& context)
     const QString& group = arguments.at(1);
 
     const db::schema::Table& users = db::schema::usersTable();
-    const int loginSize = users.columns.at(users.indexOf(u"NameU"_s)).size;
+    const int loginSize = users.columns.at(db::schema::users::NameU).size;
     if (login.isEmpty())
         throw BadArguments{u"the login is empty"_s};
     if (db::schema::cutToSize(login, loginSize) != login)
@@ -65,9 +65,9 @@ void addUser(CommandContext& context)
         throw Failure{u"the password is empty"_s};
 
     user.append();
-    user.setFieldText(u"NameU"_s, login);
-    user.setFieldText(u"PassU"_s, db::passwords::hash(input.password));
-    user.setFieldText(u"GroupU"_s, group);
+    user.setFieldText(db::schema::users::NameU, login);
+    user.setFieldText(db::schema::users::PassU, db::passwords::hash(input.password));
+    user.setFieldText(db::schema::users::GroupU, group);
     user.post();
     context.out << u"Added user %1 (group %2) to %3.\n"_s.arg(login, group, c.description);
 }

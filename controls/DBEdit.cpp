@@ -35,20 +35,15 @@ void DBEdit::setDataSource(DataSource* source)
         disconnect(m_source, nullptr, this, nullptr);
     m_source = source;
     if (source) {
-        connect(source, &DataSource::dataSetChanged, this, &DBEdit::load);
-        connect(source, &DataSource::currentChanged, this, &DBEdit::load);
-        connect(source, &DataSource::fieldChanged, this, [this](int column) {
+        connectFollowing(source, &DataSource::dataSetChanged, this, [this] { load(); });
+        connectFollowing(source, &DataSource::currentChanged, this, [this] { load(); });
+        connectFollowing(source, &DataSource::fieldChanged, this, [this](int column) {
             if (column == field())
                 load();
         });
-        connect(source, &DataSource::updateData, this, [this] { updateData(); });
+        connectFollowing(source, &DataSource::updateData, this, [this] { updateData(); });
     }
     load();
-}
-
-DataSource* DBEdit::dataSource() const
-{
-    return m_source;
 }
 
 void DBEdit::setDataField(const QString& name)
@@ -84,8 +79,11 @@ void DBEdit::load()
 {
     QScopedValueRollback loading(m_loading, true);
     const db::Query* q = query();
-    const int f = field();
-    const QString value = f >= 0 ? q->fieldText(f) : QString();
+    int f = field();
+    QString value;
+    // A row that cannot be read leaves the box empty and closed to typing, as without a field.
+    if (f >= 0 && !followed(m_source, [&] { value = q->fieldText(f); }))
+        f = -1;
     // An integer column takes only what can become a number; a refused key beeps.
     const bool integer = f >= 0 && q->isKeyField(f);
     if (integer != (validator() != nullptr))

@@ -25,9 +25,7 @@ public:
     explicit DBEdit(QWidget* parent = nullptr);
 
     void setDataSource(DataSource* source);
-    DataSource* dataSource() const;
     void setDataField(const QString& name);
-    QString dataField() const { return m_fieldName; }
 
     // Each character shown as "*".
     void setMaskedEcho(bool masked);

@@ -97,7 +97,8 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_model(new DataSetModel(t
     verticalHeader()->setSectionsClickable(false);
     horizontalHeader()->setHighlightSections(false);
 
-    connect(m_model, &QAbstractItemModel::modelReset, this, &DBGrid::sizeColumnsOnce);
+    connect(m_model, &QAbstractItemModel::modelReset, this,
+            [this] { followed(m_model->dataSource(), [this] { sizeColumnsOnce(); }); });
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this, &DBGrid::onFocusChanged);
     m_options = Option::Titles | Option::Indicator | Option::ColumnResize | Option::Lines | Option::Tabs;
     applyOptions();
@@ -115,15 +116,10 @@ void DBGrid::setDataSource(DataSource* source)
         disconnect(old, nullptr, this, nullptr);
     m_model->setDataSource(source);
     if (source) {
-        connect(source, &DataSource::currentChanged, this, &DBGrid::syncCurrent);
-        connect(source, &DataSource::updateData, this, [this] { updateData(); });
+        connectFollowing(source, &DataSource::currentChanged, this, [this] { syncCurrent(); });
+        connectFollowing(source, &DataSource::updateData, this, [this] { updateData(); });
     }
     syncCurrent();
-}
-
-DataSource* DBGrid::dataSource() const
-{
-    return m_model->dataSource();
 }
 
 void DBGrid::setOptions(Options options)

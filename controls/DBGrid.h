@@ -44,17 +44,13 @@ public:
     ~DBGrid() override;
 
     void setDataSource(DataSource* source);
-    DataSource* dataSource() const;
     void setOptions(Options options);
-    Options options() const { return m_options; }
     // No changes through the grid at all: no cell editing, no adding or deleting rows.
     void setReadOnly(bool readOnly);
-    bool isReadOnly() const { return m_readOnly; }
     // The columns shown, by field name; an empty list shows every field of the result in order.
     void setColumns(const QStringList& fieldNames);
     // A column that shows a fixed mask instead of any value that is not empty.
     void setMaskedColumn(const QString& fieldName);
-    DataSetModel* dataModel() const { return m_model; }
 
     // Hands the text of an open cell editor over to the current row; false when the dataset
     // refused it (the error has then been shown).

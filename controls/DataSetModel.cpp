@@ -20,13 +20,13 @@ void DataSetModel::setDataSource(DataSource* source)
         disconnect(m_source, nullptr, this, nullptr);
     m_source = source;
     if (source) {
-        connect(source, &DataSource::dataSetChanged, this, &DataSetModel::reset);
-        connect(source, &DataSource::rowsReset, this, &DataSetModel::reset);
-        connect(source, &DataSource::rowInserted, this, &DataSetModel::onRowInserted);
-        connect(source, &DataSource::rowRemoved, this, &DataSetModel::onRowRemoved);
-        connect(source, &DataSource::rowChanged, this, &DataSetModel::onRowChanged);
-        connect(source, &DataSource::currentChanged, this, &DataSetModel::updateIndicator);
-        connect(source, &DataSource::stateChanged, this, &DataSetModel::updateIndicator);
+        connectFollowing(source, &DataSource::dataSetChanged, this, [this] { reset(); });
+        connectFollowing(source, &DataSource::rowsReset, this, [this] { reset(); });
+        connectFollowing(source, &DataSource::rowInserted, this, [this](int row) { onRowInserted(row); });
+        connectFollowing(source, &DataSource::rowRemoved, this, [this](int row) { onRowRemoved(row); });
+        connectFollowing(source, &DataSource::rowChanged, this, [this](int row) { onRowChanged(row); });
+        connectFollowing(source, &DataSource::currentChanged, this, [this] { updateIndicator(); });
+        connectFollowing(source, &DataSource::stateChanged, this, [this] { updateIndicator(); });
     }
     reset();
 }
@@ -195,7 +195,10 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
     const int field = fieldOf(index.column());
     if (row < 0 || field < 0)
         return {};
-    const QString text = m_source->dataSet()->displayText(row, field);
+    // Views ask while painting, outside any handler: a row that cannot be read shows empty.
+    QString text;
+    if (!followed(m_source, [&] { text = m_source->dataSet()->displayText(row, field); }))
+        return {};
     if (index.column() == m_masked)
         return text.isEmpty() || role == Qt::EditRole ? QString() : kMask;
     return text;
@@ -210,8 +213,12 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
     }
     if (section < 0 || section >= m_rows)
         return {};
-    if (role == Qt::DisplayRole)
-        return section == m_indicatorRow ? indicatorText() : QString();
+    if (role == Qt::DisplayRole) {
+        QString text;
+        if (section == m_indicatorRow)
+            followed(m_source, [&] { text = indicatorText(); });
+        return text;
+    }
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignCenter);
     return {};

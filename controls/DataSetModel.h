@@ -26,7 +26,6 @@ public:
 
     // The columns shown, by field name; an empty list shows every field of the result in order.
     void setFieldNames(const QStringList& names);
-    QStringList fieldNames() const { return m_fieldNames; }
     void setMaskedField(const QString& name);
     // Whether cells may be edited at all; the dataset must allow changes too.
     void setEditable(bool editable);

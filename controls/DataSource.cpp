@@ -1,5 +1,6 @@
 #include "controls/DataSource.h"
 
+#include "controls/Guard.h"
 #include "db/Query.h"
 
 namespace controls {
@@ -18,7 +19,10 @@ void DataSource::setDataSet(db::Query* query)
     if (m_query)
         disconnect(m_query, nullptr, this, nullptr);
     m_query = query;
+    m_readFailed = false;
     if (query) {
+        // Before the rows reach the controls, so a read that fails again after the reset is shown.
+        connect(query, &db::Query::rowsReset, this, [this] { m_readFailed = false; });
         connect(query, &db::Query::currentChanged, this, &DataSource::currentChanged);
         connect(query, &db::Query::stateChanged, this, &DataSource::stateChanged);
         connect(query, &db::Query::fieldChanged, this, &DataSource::fieldChanged);
@@ -30,6 +34,19 @@ void DataSource::setDataSet(db::Query* query)
         connect(query, &QObject::destroyed, this, [this] { emit dataSetChanged(); });
     }
     emit dataSetChanged();
+}
+
+void DataSource::reportReadError(const std::exception_ptr& error) noexcept
+{
+    if (m_readFailed)
+        return;
+    m_readFailed = true;
+    try {
+        QMetaObject::invokeMethod(
+            this, [error] { showException(error); }, Qt::QueuedConnection);
+    } catch (...) {
+        // Out of memory for the queued call: the error goes unshown rather than ending the program.
+    }
 }
 
 } // namespace controls

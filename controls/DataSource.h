@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <exception>
 
 namespace db {
 class Query;
@@ -20,6 +21,13 @@ public:
     void setDataSet(db::Query* query);
     db::Query* dataSet() const;
 
+    // A control bound here failed to read the dataset while following it: painting a cell,
+    // showing the current row. Such reads run outside any handler and repeat with every repaint,
+    // so the error display shows the first failure only, once the current event is done (never
+    // from inside a paint), and no other until the rows are reset (the dataset opened, closed or
+    // re-read) or another dataset is linked.
+    void reportReadError(const std::exception_ptr& error) noexcept;
+
 signals:
     // Another dataset was linked, or none.
     void dataSetChanged();
@@ -35,6 +43,7 @@ signals:
 
 private:
     QPointer<db::Query> m_query;
+    bool m_readFailed = false;
 };
 
 } // namespace controls

@@ -1,6 +1,9 @@
 #include "controls/Guard.h"
 
+#include "controls/DataSource.h"
 #include "controls/MessageBoxes.h"
+
+#include <QCoreApplication>
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +25,20 @@ void showException(const std::exception_ptr& error) noexcept
         messageBoxes().showError(errorDisplayText(message));
     } catch (...) {
         // Nothing sensible is left to do when the error display itself fails.
+    }
+}
+
+void reportReadError(DataSource* source, const std::exception_ptr& error) noexcept
+{
+    if (source) {
+        source->reportReadError(error);
+        return;
+    }
+    try {
+        QMetaObject::invokeMethod(
+            qApp, [error] { showException(error); }, Qt::QueuedConnection);
+    } catch (...) {
+        // Out of memory for the queued call: the error goes unshown rather than ending the program.
     }
 }
 

@@ -9,10 +9,9 @@ void ExamState::start()
 
 void ExamState::answer(int checked, int rightAnswer)
 {
-    m_rightAnswer = rightAnswer;
     if (checked != 0)
         m_chosen = checked;
-    if (m_chosen == m_rightAnswer)
+    if (m_chosen == rightAnswer)
         ++m_count;
 }
 

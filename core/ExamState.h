@@ -2,10 +2,10 @@
 
 namespace core {
 
-// The state of the exam, held once for the whole run: the right answers of the running exam, the
-// option chosen at the last press and the right option of the question last answered. The chosen
-// answer outlives questions and exams: a press with no option checked answers with it again, and
-// before the first press of the run it is 0, which no option matches.
+// The state of the exam, held once for the whole run: the right answers of the running exam and
+// the option chosen at the last press. The chosen answer outlives questions and exams: a press
+// with no option checked answers with it again, and before the first press of the run it is 0,
+// which no option matches.
 class ExamState {
 public:
     // A new exam from the first question: the count goes back to 0; the chosen answer stays.
@@ -21,14 +21,11 @@ public:
 
     bool running() const { return m_running; }
     int count() const { return m_count; }
-    int chosen() const { return m_chosen; }
-    int rightAnswer() const { return m_rightAnswer; }
 
 private:
     bool m_running = false;
     int m_count = 0;
     int m_chosen = 0;
-    int m_rightAnswer = 0;
 };
 
 } // namespace core

@@ -2,6 +2,7 @@
 
 #include "db/Passwords.h"
 #include "db/Query.h"
+#include "db/Schema.h"
 
 using namespace Qt::StringLiterals;
 
@@ -9,9 +10,8 @@ namespace core::signin {
 
 namespace {
 
-const QString kName = u"NameU"_s;
-const QString kPassword = u"PassU"_s;
-const QString kGroup = u"GroupU"_s;
+// The statements below read whole rows of the user table.
+namespace users = db::schema::users;
 
 } // namespace
 
@@ -25,7 +25,7 @@ bool moveToVerifiedRow(db::Query& query, const QString& password)
     const int rows = query.recordCount();
     for (int row = 1; row <= rows; ++row) {
         query.moveTo(row);
-        if (db::passwords::verify(query.fieldText(kPassword), password))
+        if (db::passwords::verify(query.fieldText(users::PassU), password))
             return true;
     }
     return false;
@@ -33,10 +33,10 @@ bool moveToVerifiedRow(db::Query& query, const QString& password)
 
 void rehashIfNeeded(db::Query& query, const QString& password)
 {
-    if (!db::passwords::needsRehash(query.fieldText(kPassword)))
+    if (!db::passwords::needsRehash(query.fieldText(users::PassU)))
         return;
     query.edit();
-    query.setFieldText(kPassword, db::passwords::hash(password));
+    query.setFieldText(users::PassU, db::passwords::hash(password));
     query.post();
 }
 
@@ -52,9 +52,9 @@ bool noUsers(db::Session& session)
 void addFirstAdministrator(db::Query& query, const QString& login, const QString& password)
 {
     query.append();
-    query.setFieldText(kName, login);
-    query.setFieldText(kPassword, db::passwords::hash(password));
-    query.setFieldText(kGroup, u"1"_s);
+    query.setFieldText(users::NameU, login);
+    query.setFieldText(users::PassU, db::passwords::hash(password));
+    query.setFieldText(users::GroupU, u"1"_s);
     query.post();
 }
 

@@ -1,24 +1,88 @@
 #include "db/Schema.h"
 
+#include <array>
+#include <string_view>
+
 using namespace Qt::StringLiterals;
 
 namespace db::schema {
 
 namespace {
 
-Column key()
+// A column as the tables below list it; constexpr, so the column enums of Schema.h are checked
+// against it when this file compiles.
+struct ColumnSpec {
+    std::u16string_view name;
+    ColumnType type = ColumnType::Text;
+    int size = 0;
+    std::u16string_view defaultValue = {};
+    bool hasDefault = false;
+};
+
+constexpr ColumnSpec key()
 {
-    return Column{u"ID"_s, ColumnType::Integer, 0, {}, false};
+    return {u"ID", ColumnType::Integer, 0};
 }
 
-Column text(const QString& name, int size)
+constexpr ColumnSpec text(std::u16string_view name, int size)
 {
-    return Column{name, ColumnType::Text, size, {}, false};
+    return {name, ColumnType::Text, size};
 }
 
-Column textWithDefault(const QString& name, int size, const QString& value)
+constexpr ColumnSpec textWithDefault(std::u16string_view name, int size, std::u16string_view value)
 {
-    return Column{name, ColumnType::Text, size, value, true};
+    return {name, ColumnType::Text, size, value, true};
+}
+
+// A new user has no exam access until staff grant it, and starts with no attempts, so the first
+// exam can be recorded.
+constexpr std::array kUsersColumns{key(),
+                                   text(u"NameU", 30),
+                                   text(u"PassU", 128),
+                                   text(u"GroupU", 10),
+                                   textWithDefault(u"DostupU", 10, u"0"),
+                                   textWithDefault(u"TriesU", 10, u"0"),
+                                   textWithDefault(u"BestU", 10, u"0")};
+
+constexpr std::array kQuestionsColumns{key(),
+                                       text(u"Question", 255),
+                                       text(u"Answer1", 255),
+                                       text(u"Answer2", 255),
+                                       text(u"Answer3", 255),
+                                       text(u"Answer4", 255),
+                                       text(u"RightAnswer", 10)};
+
+static_assert(kUsersColumns.size() == users::ColumnCount);
+static_assert(kUsersColumns[users::ID].name == u"ID");
+static_assert(kUsersColumns[users::NameU].name == u"NameU");
+static_assert(kUsersColumns[users::PassU].name == u"PassU");
+static_assert(kUsersColumns[users::GroupU].name == u"GroupU");
+static_assert(kUsersColumns[users::DostupU].name == u"DostupU");
+static_assert(kUsersColumns[users::TriesU].name == u"TriesU");
+static_assert(kUsersColumns[users::BestU].name == u"BestU");
+
+static_assert(kQuestionsColumns.size() == questions::ColumnCount);
+static_assert(kQuestionsColumns[questions::ID].name == u"ID");
+static_assert(kQuestionsColumns[questions::Question].name == u"Question");
+static_assert(kQuestionsColumns[questions::Answer1].name == u"Answer1");
+static_assert(kQuestionsColumns[questions::Answer2].name == u"Answer2");
+static_assert(kQuestionsColumns[questions::Answer3].name == u"Answer3");
+static_assert(kQuestionsColumns[questions::Answer4].name == u"Answer4");
+static_assert(kQuestionsColumns[questions::RightAnswer].name == u"RightAnswer");
+
+QString toQString(std::u16string_view text)
+{
+    return QString::fromUtf16(text.data(), qsizetype(text.size()));
+}
+
+template <size_t N> QList<Column> columns(const std::array<ColumnSpec, N>& specs)
+{
+    QList<Column> result;
+    result.reserve(qsizetype(N));
+    for (const ColumnSpec& spec : specs)
+        result.append(
+            Column{toQString(spec.name), spec.type, spec.size, toQString(spec.defaultValue), spec.hasDefault});
+    return result;
 }
 
 } // namespace
@@ -34,22 +98,13 @@ int Table::indexOf(const QString& column) const
 
 const Table& usersTable()
 {
-    // A new user has no exam access until staff grant it, and starts with no attempts, so
-    // the first exam can be recorded.
-    static const Table table{u"UsersU"_s,
-                             {key(), text(u"NameU"_s, 30), text(u"PassU"_s, 128), text(u"GroupU"_s, 10),
-                              textWithDefault(u"DostupU"_s, 10, u"0"_s), textWithDefault(u"TriesU"_s, 10, u"0"_s),
-                              textWithDefault(u"BestU"_s, 10, u"0"_s)},
-                             {u"NameU"_s}};
+    static const Table table{u"UsersU"_s, columns(kUsersColumns), {u"NameU"_s}};
     return table;
 }
 
 const Table& questionsTable()
 {
-    static const Table table{u"Questions"_s,
-                             {key(), text(u"Question"_s, 255), text(u"Answer1"_s, 255), text(u"Answer2"_s, 255),
-                              text(u"Answer3"_s, 255), text(u"Answer4"_s, 255), text(u"RightAnswer"_s, 10)},
-                             {}};
+    static const Table table{u"Questions"_s, columns(kQuestionsColumns), {}};
     return table;
 }
 

@@ -28,6 +28,16 @@ struct Table {
 
 inline constexpr int kKeyColumn = 0;
 
+// The columns of each table by position, in table order, so code that reads a row of
+// "SELECT * FROM" a table says which column it means: query.fieldText(users::DostupU).
+// Schema.cpp checks at compile time that these agree with the tables below.
+namespace users {
+enum Column : int { ID = kKeyColumn, NameU, PassU, GroupU, DostupU, TriesU, BestU, ColumnCount };
+}
+namespace questions {
+enum Column : int { ID = kKeyColumn, Question, Answer1, Answer2, Answer3, Answer4, RightAnswer, ColumnCount };
+}
+
 const Table& usersTable();
 const Table& questionsTable();
 const QList<const Table*>& tables();

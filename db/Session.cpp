@@ -72,13 +72,26 @@ void refuseQuotedLiterals(const QSqlDatabase& db)
     }
 }
 
-// Opens (and, when missing, creates) the embedded database file of an alias folder.
-void openEmbedded(const QString& connectionName, const QString& folder)
+// The file a path names once symbolic links are followed, also when the last one points to a
+// file that does not exist yet. An installed program's folder holds a link to the database kept
+// elsewhere: the rights that matter, and the place of the engine's log files, are those of the
+// real file's folder.
+QString followLinks(QString path)
 {
-    const QString file = QDir(folder).filePath(Session::embeddedFileName());
+    for (int depth = 0; depth < 40 && QFileInfo(path).isSymLink(); ++depth)
+        path = QFileInfo(path).symLinkTarget();
+    return path;
+}
+
+// Opens (and, when missing, creates) the embedded database file of an alias folder.
+void openEmbedded(const QString& connectionName, const QString& aliasFolder)
+{
+    const QString inAliasFolder = QDir(aliasFolder).filePath(Session::embeddedFileName());
+    const QString file = followLinks(inAliasFolder);
     const QFileInfo info(file);
     if (info.isDir())
         throw DatabaseError(u"The database file is a folder: %1"_s.arg(QDir::toNativeSeparators(file)));
+    const QString folder = file == inAliasFolder ? aliasFolder : info.absolutePath();
     const QFileInfo folderInfo(folder);
     if (!folderInfo.isDir())
         throw DatabaseError(u"The database folder does not exist: %1"_s.arg(QDir::toNativeSeparators(folder)));

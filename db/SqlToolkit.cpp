@@ -29,16 +29,30 @@ QString engineText(const QSqlError& error)
     return text;
 }
 
+namespace {
+
+// What the log may say of an error: its code and the engine's first line. The lines after it can
+// quote values (the server's "LINE 1: EXECUTE (...)" or "DETAIL: Failing row contains (...)"),
+// and a value may be a password or its hash.
+QString loggable(const QSqlError& error)
+{
+    const QString text = engineText(error);
+    return u"[%1] %2"_s.arg(error.nativeErrorCode(), text.section(u'\n', 0, 0));
+}
+
+} // namespace
+
 QString engineText(const QSqlQuery& query)
 {
     const QSqlError error = query.lastError();
-    qCDebug(lcSql).noquote() << "statement failed:" << query.lastQuery() << "--" << error.text();
+    // lastQuery() is the statement as written, with its placeholders: never the bound values.
+    qCDebug(lcSql).noquote() << "statement failed:" << query.lastQuery() << "--" << loggable(error);
     return engineText(error);
 }
 
 void logFailure(const QString& what, const QSqlError& error)
 {
-    qCDebug(lcSql).noquote() << what << "failed:" << error.text();
+    qCDebug(lcSql).noquote() << what << "failed:" << loggable(error);
 }
 
 Transaction::Transaction(QSqlDatabase database, QString context)

@@ -12,7 +12,8 @@ class QSqlQuery;
 namespace db::sql {
 
 // Failed statements with the engine's text; off unless switched on, for example with
-// QT_LOGGING_RULES="gai.sql.debug=true". Statements only: bound values (a password, its hash) never.
+// QT_LOGGING_RULES="gai.sql.debug=true". The statement with its placeholders and the engine's first line
+// of the error: bound values (a password, its hash) never.
 Q_DECLARE_LOGGING_CATEGORY(lcSql)
 
 // A table or column name as both engines read it: in double quotes, inner quotes doubled.

@@ -1,9 +1,10 @@
 #include "forms/Unit1.h"
 
-#include "forms/Program.h"
 #include "controls/Guard.h"
 #include "controls/MessageBoxes.h"
 #include "db/Query.h"
+#include "db/Schema.h"
+#include "forms/Program.h"
 #include "forms/Unit2.h"
 #include "forms/Unit3.h"
 #include "forms/Unit4.h"
@@ -188,7 +189,7 @@ void TForm1::N2Click()
     // access off, or another workstation recorded an exam, since the sign-in.
     Form2->Query1->refreshRecord();
     // Only the exact text "0" denies the exam.
-    if (Form2->Query1->fieldText(4) == u"0"_s) {
+    if (Form2->Query1->fieldText(db::schema::users::DostupU) == u"0"_s) {
         controls::messageBoxes().showMessage(u"Не разрешено"_s);
         return;
     }

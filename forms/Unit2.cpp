@@ -1,13 +1,15 @@
 #include "forms/Unit2.h"
 
-#include "forms/Program.h"
-#include "core/SignIn.h"
-#include "forms/Unit1.h"
 #include "controls/Guard.h"
 #include "controls/MessageBoxes.h"
+#include "core/SignIn.h"
 #include "db/Convert.h"
 #include "db/Query.h"
+#include "db/Schema.h"
 #include "db/Session.h"
+#include "forms/FormHelpers.h"
+#include "forms/Program.h"
+#include "forms/Unit1.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -16,6 +18,7 @@
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
+using forms::placed;
 
 TForm2* Form2 = nullptr;
 
@@ -34,13 +37,6 @@ public:
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 };
-
-template <class Widget> Widget* placed(Widget* widget, const QString& name, int x, int y, int width, int height)
-{
-    widget->setObjectName(name);
-    widget->setGeometry(x, y, width, height);
-    return widget;
-}
 
 } // namespace
 
@@ -103,14 +99,14 @@ void TForm2::Button1Click()
         }
     }
 
-    const int group = db::convert::toInt(Query1->fieldText(3));
+    const int group = db::convert::toInt(Query1->fieldText(db::schema::users::GroupU));
     core::signin::rehashIfNeeded(*Query1, Edit2->text());
     Form1->show();
     Form1->raise();
     Form1->applyRights(group);
     m_signedIn = true;
     accept();
-    Form1->setWindowTitle(u"Система ГАИ. Пользователь: "_s + Query1->fieldText(1));
+    Form1->setWindowTitle(u"Система ГАИ. Пользователь: "_s + Query1->fieldText(db::schema::users::NameU));
 }
 
 bool TForm2::offerFirstAdministrator()

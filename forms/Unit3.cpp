@@ -1,11 +1,13 @@
 #include "forms/Unit3.h"
 
-#include "forms/Unit1.h"
 #include "controls/Guard.h"
 #include "controls/MessageBoxes.h"
-#include "db/Convert.h"
 #include "core/ExamResult.h"
+#include "db/Convert.h"
 #include "db/Query.h"
+#include "db/Schema.h"
+#include "forms/FormHelpers.h"
+#include "forms/Unit1.h"
 #include "forms/Unit2.h"
 
 #include <QButtonGroup>
@@ -17,36 +19,24 @@
 #include <exception>
 
 using namespace Qt::StringLiterals;
+using forms::placed;
 
 TForm3* Form3 = nullptr;
 
 namespace {
 
-// Columns of the question table, by position.
-constexpr int kQuestion = 1;
-constexpr int kFirstAnswer = 2;
-constexpr int kRightAnswer = 6;
-
-// Columns of the user table, by position.
-constexpr int kTries = 5;
-constexpr int kBest = 6;
-
-template <class Widget> Widget* placed(Widget* widget, const QString& name, const QRect& geometry)
-{
-    widget->setObjectName(name);
-    widget->setGeometry(geometry);
-    return widget;
-}
+namespace questions = db::schema::questions;
+namespace users = db::schema::users;
 
 } // namespace
 
 TForm3::TForm3(QWidget* parent)
-    : QWidget(parent), Label1(placed(new QLabel(u"Label1"_s, this), u"Label1"_s, {8, 8, 633, 73})),
-      RadioButton1(placed(new QRadioButton(this), u"RadioButton1"_s, {8, 96, 641, 17})),
-      RadioButton2(placed(new QRadioButton(this), u"RadioButton2"_s, {8, 120, 641, 25})),
-      RadioButton3(placed(new QRadioButton(this), u"RadioButton3"_s, {8, 152, 641, 17})),
-      RadioButton4(placed(new QRadioButton(this), u"RadioButton4"_s, {8, 176, 641, 17})),
-      Button1(placed(new QPushButton(u"Ответить"_s, this), u"Button1"_s, {8, 208, 137, 33})),
+    : QWidget(parent), Label1(placed(new QLabel(u"Label1"_s, this), u"Label1"_s, 8, 8, 633, 73)),
+      RadioButton1(placed(new QRadioButton(this), u"RadioButton1"_s, 8, 96, 641, 17)),
+      RadioButton2(placed(new QRadioButton(this), u"RadioButton2"_s, 8, 120, 641, 25)),
+      RadioButton3(placed(new QRadioButton(this), u"RadioButton3"_s, 8, 152, 641, 17)),
+      RadioButton4(placed(new QRadioButton(this), u"RadioButton4"_s, 8, 176, 641, 17)),
+      Button1(placed(new QPushButton(u"Ответить"_s, this), u"Button1"_s, 8, 208, 137, 33)),
       StatusBar1(new QStatusBar(this)), Query1(new db::Query(this)), m_options(new QButtonGroup(this))
 {
     setObjectName(u"Form3"_s);
@@ -104,8 +94,8 @@ void TForm3::startExam()
     // The panels and the count come before the questions are opened, so a question table that
     // fails to open still leaves the new start's texts and a zero count.
     const db::Query* user = Form2->Query1;
-    Panels[0]->setText(u"Попыток: "_s + user->fieldText(kTries));
-    Panels[1]->setText(u"Максимальный результат: "_s + user->fieldText(kBest));
+    Panels[0]->setText(u"Попыток: "_s + user->fieldText(users::TriesU));
+    Panels[1]->setText(u"Максимальный результат: "_s + user->fieldText(users::BestU));
     Panels[2]->setText(u"Текущие правильные ответы: 0"_s);
     m_exam.start();
     Form1->openWorkWindow(this, Query1, statement());
@@ -115,10 +105,10 @@ void TForm3::startExam()
 
 void TForm3::showQuestion()
 {
-    Label1->setText(Query1->fieldText(kQuestion));
+    Label1->setText(Query1->fieldText(questions::Question));
     const std::array<QRadioButton*, 4> options{RadioButton1, RadioButton2, RadioButton3, RadioButton4};
     for (int i = 0; i < 4; ++i)
-        options[i]->setText(Query1->fieldText(kFirstAnswer + i));
+        options[i]->setText(Query1->fieldText(questions::Answer1 + i));
 }
 
 int TForm3::checkedOption() const
@@ -131,7 +121,7 @@ void TForm3::Button1Click()
     if (!m_exam.running())
         return;
     // Converted first: a right answer that is not an integer leaves the press without effect.
-    const int rightAnswer = db::convert::toInt(Query1->fieldText(kRightAnswer));
+    const int rightAnswer = db::convert::toInt(Query1->fieldText(questions::RightAnswer));
     m_exam.answer(checkedOption(), rightAnswer);
     Panels[2]->setText(u"Текущие правильные ответы:"_s + QString::number(m_exam.count()));
     if (Query1->recNo() == Query1->recordCount()) {

@@ -6,28 +6,19 @@
 #include "controls/Guard.h"
 #include "controls/LabeledEdit.h"
 #include "controls/MessageBoxes.h"
-#include "controls/WindowFrame.h"
 #include "db/Errors.h"
 #include "db/Passwords.h"
 #include "db/Query.h"
+#include "db/Schema.h"
+#include "forms/FormHelpers.h"
 
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
 using Option = controls::DBGrid::Option;
+using forms::placed;
 
 TForm4* Form4 = nullptr;
-
-namespace {
-
-template <class Widget> Widget* placed(Widget* widget, const QString& name, int x, int y, int width, int height)
-{
-    widget->setObjectName(name);
-    widget->setGeometry(x, y, width, height);
-    return widget;
-}
-
-} // namespace
 
 TForm4::TForm4(QWidget* parent)
     : QWidget(parent), DBGrid1(placed(new controls::DBGrid(this), u"DBGrid1"_s, 8, 8, 481, 329)),
@@ -46,10 +37,7 @@ TForm4::TForm4(QWidget* parent)
     setObjectName(u"Form4"_s);
     setWindowTitle(u"Редактор юзеров"_s);
     resize(702, 449);
-    Query1->setObjectName(u"Query1"_s);
-    Query1->setRequestLive(true);
-    DataSource1->setObjectName(u"DataSource1"_s);
-    DataSource1->setDataSet(Query1);
+    forms::bindLiveResult(Query1, DataSource1);
 
     // The labelled boxes lie under the bound ones: only their captions are seen.
     for (controls::LabeledEdit* edit : {LabeledEdit1, LabeledEdit2, LabeledEdit3}) {
@@ -82,7 +70,7 @@ TForm4::TForm4(QWidget* parent)
     // A new user cannot be written without a password: the box shows no stored value, so an
     // empty one would otherwise go unnoticed.
     Query1->setBeforePost([this] {
-        if (Query1->state() == db::Query::State::Insert && Query1->fieldText(u"PassU"_s).isEmpty())
+        if (Query1->state() == db::Query::State::Insert && Query1->fieldText(db::schema::users::PassU).isEmpty())
             throw db::DatabaseError(u"Field 'PassU' must have a value"_s);
     });
 
@@ -138,7 +126,7 @@ void TForm4::DBEdit3Change()
 
 void TForm4::FormResize()
 {
-    DBGrid1->resize(controls::outerWidth(this) - 28, DBGrid1->height());
+    forms::fitGridWidth(DBGrid1, this);
 }
 
 void TForm4::resizeEvent(QResizeEvent* event)

@@ -3,8 +3,8 @@
 #include "controls/DBGrid.h"
 #include "controls/DataSource.h"
 #include "controls/Guard.h"
-#include "controls/WindowFrame.h"
 #include "db/Query.h"
+#include "forms/FormHelpers.h"
 
 using namespace Qt::StringLiterals;
 using Option = controls::DBGrid::Option;
@@ -12,20 +12,15 @@ using Option = controls::DBGrid::Option;
 TForm6* Form6 = nullptr;
 
 TForm6::TForm6(QWidget* parent)
-    : QWidget(parent), DBGrid1(new controls::DBGrid(this)), Query1(new db::Query(this)),
-      DataSource1(new controls::DataSource(this))
+    : QWidget(parent), DBGrid1(forms::placed(new controls::DBGrid(this), u"DBGrid1"_s, 8, 8, 521, 449)),
+      Query1(new db::Query(this)), DataSource1(new controls::DataSource(this))
 {
     setObjectName(u"Form6"_s);
     setWindowTitle(u"Редактор вопросов"_s);
     resize(674, 480);
-    Query1->setObjectName(u"Query1"_s);
-    Query1->setRequestLive(true);
-    DataSource1->setObjectName(u"DataSource1"_s);
-    DataSource1->setDataSet(Query1);
+    forms::bindLiveResult(Query1, DataSource1);
 
     // No column list: every column of the result, in table order.
-    DBGrid1->setObjectName(u"DBGrid1"_s);
-    DBGrid1->setGeometry(8, 8, 521, 449);
     DBGrid1->setOptions(Option::Editing | Option::Titles | Option::Indicator | Option::ColumnResize | Option::Lines |
                         Option::Tabs | Option::ConfirmDelete | Option::CancelOnExit);
     DBGrid1->setDataSource(DataSource1);
@@ -38,7 +33,7 @@ QString TForm6::statement() const
 
 void TForm6::FormResize()
 {
-    DBGrid1->resize(controls::outerWidth(this) - 28, DBGrid1->height());
+    forms::fitGridWidth(DBGrid1, this);
 }
 
 void TForm6::resizeEvent(QResizeEvent* event)

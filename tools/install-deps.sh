@@ -10,6 +10,7 @@ packages=(
     libgtest-dev libbenchmark-dev
     xvfb xauth xdotool imagemagick fonts-dejavu-core
     postgresql clang libclang-rt-14-dev
+    dpkg-dev lintian desktop-file-utils appstream sqlite3
 )
 
 missing=()

@@ -4,6 +4,10 @@
 # menu; then check that a wrong password is refused and that Esc at the login ends the process.
 #
 # Usage: smoke.sh GAI_EXAM GAI_DEMO OUTPUT_FOLDER    (exit 77: no X server to be had here)
+#
+# With GAI_DEMO "-" the program is an installed one: it runs where it is, on the database its
+# folder leads to, and signs in as GAI_SMOKE_LOGIN with GAI_SMOKE_PASSWORD. GAI_SMOKE_SIGNED_IN,
+# when set, is a command run while the program is signed in; its failure fails the test.
 set -euo pipefail
 
 program=$1
@@ -31,8 +35,16 @@ fail() {
     exit 1
 }
 
-cp "$program" "$work/gai-exam"
-"$demo" "$work" >/dev/null
+login_name=admin
+password=admin-demo
+if [ "$demo" = - ]; then
+    login_name=${GAI_SMOKE_LOGIN:?GAI_SMOKE_LOGIN names the user to sign in as}
+    password=${GAI_SMOKE_PASSWORD:?GAI_SMOKE_PASSWORD is the password of GAI_SMOKE_LOGIN}
+else
+    cp "$program" "$work/gai-exam"
+    "$demo" "$work" >/dev/null
+    program=./gai-exam
+fi
 
 # Waits for a window whose title matches the anchored pattern; prints its id.
 window() {
@@ -55,7 +67,7 @@ ended() {
 }
 
 start() {
-    (cd "$work" && exec ./gai-exam) &
+    (cd "$work" && exec "$program") &
     pid=$!
     login=$(window '^Авторизация$') || true
     [ -n "$login" ] || fail "no login dialog"
@@ -72,15 +84,18 @@ type_login() {
 
 # 1. Sign in and look at the frame.
 start
-type_login admin admin-demo
-main=$(window '^Система ГАИ\. Пользователь: admin$') || true
-[ -n "$main" ] || fail "the main window's caption never became 'Система ГАИ. Пользователь: admin'"
+type_login "$login_name" "$password"
+main=$(window "^Система ГАИ\\. Пользователь: $login_name\$") || true
+[ -n "$main" ] || fail "the main window's caption never became 'Система ГАИ. Пользователь: $login_name'"
 if xdotool search --onlyvisible --name '^Авторизация$' >/dev/null 2>&1; then
     fail "the login dialog is still on the screen after the sign-in"
 fi
 sleep 0.5
 import -window root "$out/smoke-signed-in.png"
 echo "smoke: signed in; screenshot $out/smoke-signed-in.png"
+if [ -n "${GAI_SMOKE_SIGNED_IN:-}" ]; then
+    bash -c "$GAI_SMOKE_SIGNED_IN" || fail "while signed in: $GAI_SMOKE_SIGNED_IN"
+fi
 
 # "Меню" is the first item of the menu bar, at the window's top left; "Выход" is its third
 # entry after a separator.
@@ -93,7 +108,7 @@ echo "smoke: 'Выход' ended the program"
 
 # 2. A wrong password: "Нет таких" in a box captioned with the program's title; the dialog stays.
 start
-type_login admin wrong
+type_login "$login_name" wrong
 box=$(window '^gai-exam$') || true
 [ -n "$box" ] || fail "no 'Нет таких' box after a wrong password"
 xdotool windowfocus --sync "$box"

@@ -7,6 +7,7 @@
 #include "db/Errors.h"
 #include "db/Passwords.h"
 #include "db/Query.h"
+#include "db/Schema.h"
 #include "db/Session.h"
 
 #include <QCoreApplication>
@@ -32,7 +33,7 @@ const QList<Account> kAccounts = {
     {u"editor"_s, u"editor-demo"_s, u"4"_s, u"0"_s},
 };
 
-// Question, four options, the number of the right one.
+// Question, four options, the number of the right one: the question table's columns in order.
 const QList<QStringList> kQuestions = {
     {u"Какой сигнал светофора запрещает движение?"_s, u"Зелёный"_s, u"Красный"_s, u"Жёлтый мигающий"_s,
      u"Бело-лунный"_s, u"2"_s},
@@ -78,10 +79,10 @@ int main(int argc, char** argv)
         }
         for (const Account& a : kAccounts) {
             users.append();
-            users.setFieldText(u"NameU"_s, a.login);
-            users.setFieldText(u"PassU"_s, db::passwords::hash(a.password));
-            users.setFieldText(u"GroupU"_s, a.group);
-            users.setFieldText(u"DostupU"_s, a.access);
+            users.setFieldText(db::schema::users::NameU, a.login);
+            users.setFieldText(db::schema::users::PassU, db::passwords::hash(a.password));
+            users.setFieldText(db::schema::users::GroupU, a.group);
+            users.setFieldText(db::schema::users::DostupU, a.access);
             users.post();
         }
 
@@ -89,8 +90,8 @@ int main(int argc, char** argv)
         openLive(questions, session, u"SELECT * FROM \":GAI:Questions.DB\""_s);
         for (const QStringList& q : kQuestions) {
             questions.append();
-            for (int column = 1; column <= 6; ++column)
-                questions.setFieldText(column, q.at(column - 1));
+            for (int i = 0; i < q.size(); ++i)
+                questions.setFieldText(db::schema::questions::Question + i, q.at(i));
             questions.post();
         }
         std::printf("gai-demo: %d accounts and %d questions written to %s\n", int(kAccounts.size()),
