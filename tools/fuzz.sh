@@ -28,8 +28,7 @@ for t in "${targets[@]}"; do
     work=$build/fuzz-work/$t
     rm -rf "$work"
     mkdir -p "$work/corpus" "$work/artifacts"
-    dirs=("$work/corpus" "$root/fuzz/corpus/$t")
-    [ -d "$root/fuzz/regressions/$t" ] && dirs+=("$root/fuzz/regressions/$t")
+    dirs=("$work/corpus" "$root/fuzz/corpus/$t" "$root/fuzz/regressions/$t")
     echo "== fuzz_$t for $seconds s"
     rc=0
     "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -max_len=1024 -timeout=10 -rss_limit_mb=2048 \

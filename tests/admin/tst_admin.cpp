@@ -5,6 +5,9 @@
 #include "db/Query.h"
 
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTextStream>
 

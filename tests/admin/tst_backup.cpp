@@ -1,6 +1,7 @@
 // gai-admin backup and restore on the embedded database: a copy taken while another program keeps
 // writing is a sound snapshot holding every acknowledged change; a restore refuses anything but a
 // sound database of this program, and a database some program holds open.
+#include "Fixtures.h"
 #include "admin/AdminTool.h"
 #include "db/Query.h"
 #include "db/Session.h"
@@ -259,7 +260,7 @@ private slots:
         db::Query users;
         users.setSession(&program);
         users.setRequestLive(true);
-        users.addSql(u"SELECT * FROM \":GAI:UsersU.DB\""_s);
+        users.addSql(fixtures::kUsers);
         users.open();
         QCOMPARE(users.recordCount(), 1);
         users.append();

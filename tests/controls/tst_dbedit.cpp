@@ -1,5 +1,8 @@
+#include "Fixtures.h"
+#include "Keyboard.h"
 #include "ScriptedMessageBoxes.h"
 #include "TempDatabase.h"
+#include "Warnings.h"
 #include "controls/DBEdit.h"
 #include "controls/DataSetModel.h"
 #include "controls/DataSource.h"
@@ -15,20 +18,7 @@
 using namespace Qt::StringLiterals;
 using controls::DBEdit;
 using db::Query;
-
-namespace {
-
-const QString kUsers = u"SELECT * FROM \":GAI:UsersU.DB\""_s;
-
-// One key event per character, carrying the character as its text: QTest::keyClicks cannot
-// type Cyrillic.
-void typeText(QWidget* widget, const QString& text)
-{
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-
-} // namespace
+using fixtures::kUsers;
 
 // Three boxes bound to the user table's name, password and group, as the user editor binds
 // them, plus a plain box to move the focus to.
@@ -63,17 +53,15 @@ private:
         m_query->updateRecord();
         m_query->post();
     }
-    QStringList users() const { return m_db->exec(u"SELECT NameU, GroupU FROM UsersU ORDER BY ID"_s); }
-    QString storedPassword(const QString& name) const
-    {
-        return m_db->exec(u"SELECT PassU FROM UsersU WHERE NameU = ?"_s, {name}).value(0);
-    }
+    QStringList users() const { return m_db->namesAndGroups(); }
+    QString storedPassword(const QString& name) const { return m_db->storedPassword(name); }
 
 private slots:
     void initTestCase() { db::passwords::setStrength(db::passwords::Strength::Minimum); }
 
     void init()
     {
+        failOnUnexpectedWarnings();
         m_db = std::make_unique<TempDatabase>();
         m_boxes = std::make_unique<ScriptedMessageBoxes>();
         m_window = std::make_unique<QWidget>();

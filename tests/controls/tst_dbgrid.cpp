@@ -1,5 +1,8 @@
+#include "Fixtures.h"
+#include "GridCells.h"
 #include "ScriptedMessageBoxes.h"
 #include "TempDatabase.h"
+#include "Warnings.h"
 #include "controls/DBGrid.h"
 #include "controls/DataSetModel.h"
 #include "controls/DataSource.h"
@@ -17,11 +20,10 @@ using namespace Qt::StringLiterals;
 using controls::DBGrid;
 using db::Query;
 using Option = DBGrid::Option;
+using fixtures::kQuestions;
+using fixtures::kUsers;
 
 namespace {
-
-const QString kUsers = u"SELECT * FROM \":GAI:UsersU.DB\""_s;
-const QString kQuestions = u"SELECT * FROM \":GAI:Questions.DB\""_s;
 
 // The option sets the three editors use.
 const DBGrid::Options kViewOnly = Option::Titles | Option::Indicator | Option::ColumnResize | Option::Lines |
@@ -60,14 +62,10 @@ private:
         m_grid->setFocus(Qt::OtherFocusReason);
     }
 
-    QString cell(int row, int column) const { return m_grid->model()->index(row, column).data().toString(); }
+    QString cell(int row, int column) const { return cellText(m_grid, row, column); }
     QStringList questions() const { return m_db->exec(u"SELECT Question FROM Questions ORDER BY ID"_s); }
-    QLineEdit* cellEditor() const { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); }
-    void click(int row, int column)
-    {
-        const QRect rect = m_grid->visualRect(m_grid->model()->index(row, column));
-        QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {}, rect.center());
-    }
+    QLineEdit* cellEditor() const { return ::cellEditor(m_grid); }
+    void click(int row, int column) { clickCell(m_grid, row, column); }
     // Opens the current cell's editor with F2 and replaces its text.
     QLineEdit* typeIntoCell(const QString& text)
     {
@@ -83,6 +81,7 @@ private:
 private slots:
     void init()
     {
+        failOnUnexpectedWarnings();
         m_db = std::make_unique<TempDatabase>();
         m_boxes = std::make_unique<ScriptedMessageBoxes>();
         m_window = std::make_unique<QWidget>();
@@ -113,9 +112,7 @@ private slots:
     void largeTableIsReadInParts()
     {
         constexpr int kRows = 100000;
-        m_db->exec(u"WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < %1) "
-                   "INSERT INTO Questions (Question, Answer1, Answer2, Answer3, Answer4, RightAnswer) "
-                   "SELECT 'q' || x, 'a', 'b', 'c', 'd', '1' FROM n"_s.arg(kRows));
+        m_db->addNumberedQuestions(u"q"_s, 1, kRows, kAnswers);
         open(kQuestions, kInCells);
         m_grid->grab(); // paints the visible rows
         QCOMPARE(m_grid->model()->rowCount(), kRows);

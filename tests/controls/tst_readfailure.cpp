@@ -1,5 +1,8 @@
+#include "Fixtures.h"
+#include "GridCells.h"
 #include "ScriptedMessageBoxes.h"
 #include "TempDatabase.h"
+#include "Warnings.h"
 #include "controls/DBEdit.h"
 #include "controls/DBGrid.h"
 #include "controls/DataSource.h"
@@ -17,11 +20,10 @@ using namespace Qt::StringLiterals;
 using controls::DBEdit;
 using controls::DBGrid;
 using db::Query;
+using fixtures::kUsers;
 namespace users = db::schema::users;
 
 namespace {
-
-const QString kUsers = u"SELECT * FROM \":GAI:UsersU.DB\""_s;
 
 // Far more rows than the first screen, so rows further down are read only when shown.
 constexpr int kRows = 300;
@@ -59,7 +61,7 @@ private:
         m_grid->grab();
     }
 
-    QString cell(int row, int column) const { return m_grid->model()->index(row, column).data().toString(); }
+    QString cell(int row, int column) const { return cellText(m_grid, row, column); }
 
     // What the engine says when a row not read yet is read now; empty when it can still be read.
     QString readFailure(int row) const
@@ -95,6 +97,12 @@ private:
 private slots:
     void init()
     {
+        // Once the server has ended the connection, the dataset still prepares its page statements
+        // on it, and Qt warns at each; what the error display shows is right. Tolerated in that
+        // case alone until the dataset stops reading through a closed connection.
+        failOnUnexpectedWarnings(qstrcmp(QTest::currentDataTag(), "connection broken") == 0
+                                     ? QStringList{u"QSqlQuery::prepare: database not open"_s}
+                                     : QStringList());
         m_db = std::make_unique<TempDatabase>();
         m_db->exec(u"WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < %1) "
                    "INSERT INTO \"UsersU\" (\"NameU\", \"PassU\", \"GroupU\") "

@@ -1,6 +1,8 @@
+#include "DatasetHelpers.h"
+#include "Fixtures.h"
 #include "TempDatabase.h"
-#include "db/Errors.h"
 #include "core/ExamResult.h"
+#include "db/Errors.h"
 #include "db/Query.h"
 
 #include <QTest>
@@ -14,10 +16,7 @@ private slots:
     void init()
     {
         m_db = std::make_unique<TempDatabase>();
-        m_user = std::make_unique<db::Query>();
-        m_user->setObjectName(u"Query1"_s);
-        m_user->setSession(&m_db->session());
-        m_user->setRequestLive(true);
+        m_user = testhelpers::windowQuery(m_db->session());
     }
     void cleanup()
     {
@@ -105,7 +104,7 @@ private slots:
 private:
     void openUser()
     {
-        m_user->addSql(u"SELECT * FROM \":GAI:UsersU.DB\" WHERE NameU = :login"_s);
+        m_user->addSql(fixtures::kSignIn);
         m_user->setParam(u"login"_s, u"ivan"_s);
         m_user->open();
         QCOMPARE(m_user->recordCount(), 1);

@@ -1,3 +1,5 @@
+#include "DatasetHelpers.h"
+#include "Files.h"
 #include "db/EngineConfig.h"
 #include "db/Errors.h"
 #include "db/Session.h"
@@ -10,25 +12,9 @@
 
 using namespace Qt::StringLiterals;
 using db::EngineConfig;
+using testhelpers::errorOf;
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(content), content.size());
-}
-
-QString errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const db::DatabaseError& e) {
-        return e.message();
-    }
-    return u"<no error>"_s;
-}
 
 QString describe(const EngineConfig& c)
 {

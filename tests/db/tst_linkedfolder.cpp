@@ -1,6 +1,7 @@
 // An installed program's folder is not where its data lives: it holds symbolic links gai.sqlite
 // and gai.conf to the real files elsewhere. The program must behave as if the files were in its
 // folder, while the engine's log files go beside the real database.
+#include "Fixtures.h"
 #include "db/Errors.h"
 #include "db/Query.h"
 #include "db/Session.h"
@@ -59,7 +60,7 @@ void addUser(db::Session& session, const QString& login)
     db::Query q;
     q.setSession(&session);
     q.setRequestLive(true);
-    q.addSql(u"SELECT * FROM \":GAI:UsersU.DB\""_s);
+    q.addSql(fixtures::kUsers);
     q.open();
     q.append();
     q.setFieldText(u"NameU"_s, login);

@@ -1,4 +1,5 @@
 #include "DatasetHelpers.h"
+#include "Fixtures.h"
 #include "TempDatabase.h"
 #include "db/Errors.h"
 #include "db/Query.h"
@@ -9,14 +10,15 @@
 
 using namespace Qt::StringLiterals;
 using db::Query;
+using fixtures::kQuestions;
+using fixtures::kSignIn;
+using fixtures::kUsers;
 using testhelpers::errorOf;
 using testhelpers::reopen;
 
 namespace {
 
-const QString kUsers = u"SELECT * FROM \":GAI:UsersU.DB\""_s;
 const QString kGroup3 = u"SELECT * FROM \":GAI:UsersU.DB\" where GroupU=\"3\""_s;
-const QString kQuestions = u"SELECT * FROM \":GAI:Questions.DB\""_s;
 
 } // namespace
 
@@ -27,10 +29,7 @@ private slots:
     void init()
     {
         m_db = std::make_unique<TempDatabase>();
-        m_q = std::make_unique<Query>();
-        m_q->setObjectName(u"Query1"_s);
-        m_q->setSession(&m_db->session());
-        m_q->setRequestLive(true);
+        m_q = testhelpers::windowQuery(m_db->session());
     }
     void cleanup()
     {
@@ -78,7 +77,7 @@ private slots:
 
         m_q->close();
         m_q->clearSql();
-        m_q->addSql(u"SELECT * FROM \":GAI:UsersU.DB\" WHERE NameU = :login"_s);
+        m_q->addSql(kSignIn);
         m_q->setParam(u"login"_s, u"c"_s);
         m_q->open();
         QCOMPARE(m_q->recordCount(), 1);
@@ -93,7 +92,7 @@ private slots:
 
     void missingParameterAndTableAreErrors()
     {
-        m_q->addSql(u"SELECT * FROM \":GAI:UsersU.DB\" WHERE NameU = :login"_s);
+        m_q->addSql(kSignIn);
         QCOMPARE(errorOf([&] { m_q->open(); }), u"Query1: Parameter 'login' has no value"_s);
         QCOMPARE(m_q->state(), Query::State::Inactive);
 
@@ -420,8 +419,7 @@ private slots:
     // A large result is read in pages as rows are reached, from either end.
     void largeResultIsReadInParts()
     {
-        m_db->exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
-                   "INSERT INTO \"Questions\" (\"Question\", \"RightAnswer\") SELECT 'q' || i, '1' FROM n"_s);
+        m_db->addNumberedQuestions(u"q"_s, 1, 5000, {});
         m_q->setRequestLive(false);
         reopen(*m_q, kQuestions);
         QCOMPARE(m_q->recordCount(), 5000);

@@ -3,6 +3,7 @@
 // dataset, another connection, a mass delete. A file made without the kept counts is counted
 // row by row.
 #include "DatasetHelpers.h"
+#include "Fixtures.h"
 #include "TempDatabase.h"
 #include "db/Query.h"
 #include "db/SchemaSql.h"
@@ -11,12 +12,11 @@
 #include <functional>
 
 using namespace Qt::StringLiterals;
+using fixtures::kQuestions;
+using fixtures::kUsers;
 using testhelpers::reopen;
 
 namespace {
-
-const QString kUsers = u"SELECT * FROM \":GAI:UsersU.DB\""_s;
-const QString kQuestions = u"SELECT * FROM \":GAI:Questions.DB\""_s;
 
 using Change = std::function<void(TempDatabase&, db::Query&)>;
 

@@ -3,6 +3,9 @@
 #include "db/SqlToolkit.h"
 
 #include <QLoggingCategory>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace Qt::StringLiterals;

@@ -1,8 +1,9 @@
 #include "DatasetHelpers.h"
+#include "Fixtures.h"
 #include "TempDatabase.h"
 #include "TestEngine.h"
-#include "db/Errors.h"
 #include "core/ExamResult.h"
+#include "db/Errors.h"
 #include "db/Query.h"
 
 #include <QTest>
@@ -12,22 +13,17 @@
 
 using namespace Qt::StringLiterals;
 using db::Query;
+using fixtures::kConflict;
+using fixtures::kSignIn;
+using fixtures::kUsers;
 using testhelpers::errorOf;
 
 namespace {
 
-const QString kUsers = u"SELECT * FROM \":GAI:UsersU.DB\""_s;
-const QString kSignIn = u"SELECT * FROM \":GAI:UsersU.DB\" WHERE NameU = :login"_s;
-const QString kConflict = u"The record was changed or deleted by another user since it was read. Nothing was saved; "
-                          "open the table again to see its current contents."_s;
-
 // A window's dataset on one workstation's session.
 std::unique_ptr<Query> openOn(db::Session& session, const QString& statement, const QString& login = {})
 {
-    auto q = std::make_unique<Query>();
-    q->setObjectName(u"Query1"_s);
-    q->setSession(&session);
-    q->setRequestLive(true);
+    auto q = testhelpers::windowQuery(session);
     q->addSql(statement);
     if (!login.isEmpty())
         q->setParam(u"login"_s, login);

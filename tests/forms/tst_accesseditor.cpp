@@ -1,6 +1,9 @@
-#include "EditorHarness.h"
+#include "ProgramHarness.h"
+#include "controls/DBGrid.h"
+#include "db/Query.h"
 #include "forms/Unit5.h"
 
+#include <QMdiSubWindow>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -25,6 +28,7 @@ private:
 private slots:
     void init()
     {
+        failOnUnexpectedWarnings();
         m_program = std::make_unique<ProgramFixture>();
         m_program->addUser(u"staff"_s, u"pw"_s, u"2"_s);
     }

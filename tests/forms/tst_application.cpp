@@ -1,8 +1,11 @@
+#include "ModalBoxes.h"
+#include "ProgramHarness.h"
 #include "ScriptedMessageBoxes.h"
-#include "forms/Application.h"
+#include "Warnings.h"
 #include "controls/Guard.h"
 #include "controls/MessageBoxes.h"
 #include "db/Errors.h"
+#include "forms/Application.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -13,52 +16,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// What a real message box looked like, and what the key pressed in it answered.
-struct SeenBox {
-    bool seen = false;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QString caption;
-    QString text;
-    QMessageBox::StandardButtons buttons;
-    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
-    QString defaultText;
-    QStringList buttonTexts;
-};
-
-// Runs an action that shows a real message box; records the box and presses `key` in it. A box
-// the key does not close is closed by the poller, so a wrong answer fails instead of hanging.
-SeenBox whileBoxIsShown(int key, const std::function<void()>& action)
-{
-    SeenBox seen;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        if (seen.seen) {
-            box->done(-1);
-            return;
-        }
-        seen.seen = true;
-        seen.icon = box->icon();
-        seen.caption = box->windowTitle();
-        seen.text = box->text();
-        seen.buttons = box->standardButtons();
-        for (QAbstractButton* b : box->buttons())
-            seen.buttonTexts.append(b->text());
-        seen.buttonTexts.sort();
-        if (QPushButton* b = box->defaultButton()) {
-            seen.defaultButton = box->standardButton(b);
-            seen.defaultText = b->text();
-        }
-        QTest::keyClick(box, Qt::Key(key));
-    });
-    poll.start();
-    action();
-    return seen;
-}
 
 class Throwing : public QObject {
 public:
@@ -81,6 +38,8 @@ class TestApplication : public QObject {
     Q_OBJECT
 
 private slots:
+    void init() { failOnUnexpectedWarnings(); }
+
     void titleRule_data()
     {
         QTest::addColumn<QString>("programFile");
@@ -208,10 +167,5 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    forms::Application application(argc, argv);
-    TestApplication test;
-    return QTest::qExec(&test, argc, argv);
-}
+GAI_FORMS_TEST_MAIN(TestApplication)
 #include "tst_application.moc"

@@ -138,6 +138,8 @@ class TestExam : public QObject {
     Q_OBJECT
 
 private slots:
+    void init() { failOnUnexpectedWarnings(); }
+
     // The window's controls as designed, and the window opened as the frame's maximized child
     // with the status bar along its bottom edge.
     void windowLayout()

@@ -45,6 +45,8 @@ class TestLogin : public QObject {
     Q_OBJECT
 
 private slots:
+    void init() { failOnUnexpectedWarnings(); }
+
     void dialogLayout()
     {
         ProgramFixture program;
@@ -72,10 +74,7 @@ private slots:
         run.when([] { return QApplication::activeModalWidget() == Form2 && QApplication::focusWidget(); },
                  [&] {
                      focus = QApplication::focusWidget();
-                     for (QWidget* w = Form2->Edit1; tabOrder.size() < 4; w = w->nextInFocusChain()) {
-                         if (w->focusPolicy() & Qt::TabFocus)
-                             tabOrder.append(w->objectName());
-                     }
+                     tabOrder = ::tabOrder(Form2->Edit1, 4);
                      Form2->Button2->click();
                  });
         QVERIFY(run.run());

@@ -1,6 +1,10 @@
-#include "EditorHarness.h"
+#include "ProgramHarness.h"
+#include "controls/DBGrid.h"
+#include "db/Query.h"
 #include "forms/Unit4.h"
 #include "forms/Unit6.h"
+
+#include <QMdiSubWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -49,6 +53,7 @@ private:
 private slots:
     void init()
     {
+        failOnUnexpectedWarnings();
         m_program = std::make_unique<ProgramFixture>();
         m_program->addUser(u"admin"_s, u"pw"_s, u"1"_s);
         database().addQuestion(u"Вопрос 1"_s, kAnswers, u"1"_s);
@@ -222,9 +227,7 @@ private slots:
     // A large question table opens and goes to its end without being read whole.
     void largeTableOpensInParts()
     {
-        database().exec(u"WITH RECURSIVE n(x) AS (SELECT 3 UNION ALL SELECT x + 1 FROM n WHERE x < 100000) "
-                        "INSERT INTO Questions (Question, Answer1, Answer2, Answer3, Answer4, RightAnswer) "
-                        "SELECT 'Вопрос ' || x, 'а', 'б', 'в', 'г', '1' FROM n"_s);
+        database().addNumberedQuestions(u"Вопрос "_s, 3, 100000, kAnswers);
         open();
         grid()->grab();
         QCOMPARE(grid()->model()->rowCount(), 100000);

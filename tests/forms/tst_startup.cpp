@@ -50,17 +50,14 @@ QStringList describe(QMenu* menu)
     return items;
 }
 
-QMdiSubWindow* frameOf(QWidget* window)
-{
-    return qobject_cast<QMdiSubWindow*>(window->parentWidget());
-}
-
 } // namespace
 
 class TestStartup : public QObject {
     Q_OBJECT
 
 private slots:
+    void init() { failOnUnexpectedWarnings(); }
+
     // The windows are created in the order of their numbers; the main window's creation leaves
     // it hidden with its state stored as maximized, and creating the login dialog registers the
     // alias on the database folder.
@@ -242,9 +239,9 @@ private slots:
             auto* w = Form1->findChild<QWidget*>(window);
             auto* query = w->findChild<db::Query*>(u"Query1"_s);
             return Seen{int(Form1->MdiArea->subWindowList().size()),
-                        frameOf(w) && frameOf(w)->isMaximized(),
+                        frameOfWindow(w) && frameOfWindow(w)->isMaximized(),
                         w->isVisible(),
-                        Form1->MdiArea->activeSubWindow() == frameOf(w),
+                        Form1->MdiArea->activeSubWindow() == frameOfWindow(w),
                         query->recordCount(),
                         query->recNo(),
                         query->fieldText(1)};
@@ -264,8 +261,8 @@ private slots:
             program.database().addQuestion(u"Вопрос 3"_s, {u"a"_s, u"b"_s, u"c"_s, u"d"_s}, u"3"_s);
             item->trigger();
             again = look();
-            frameOf(Form1->findChild<QWidget*>(window))->close();
-            minimized = frameOf(Form1->findChild<QWidget*>(window))->isMinimized();
+            frameOfWindow(Form1->findChild<QWidget*>(window))->close();
+            minimized = frameOfWindow(Form1->findChild<QWidget*>(window))->isMinimized();
             item->trigger();
             restored = look();
             Form1->N4->trigger();

@@ -1,10 +1,13 @@
-#include "EditorHarness.h"
+#include "ProgramHarness.h"
 #include "controls/DBEdit.h"
+#include "controls/DBGrid.h"
 #include "controls/DataSetModel.h"
 #include "controls/LabeledEdit.h"
+#include "db/Query.h"
 #include "forms/Unit4.h"
 
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -12,16 +15,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kAdminPassword = u"админ-пароль"_s;
-
-QStringList users(ProgramFixture& program)
-{
-    return program.database().exec(u"SELECT NameU, GroupU FROM UsersU ORDER BY ID"_s);
-}
-
-QString storedPassword(ProgramFixture& program, const QString& name)
-{
-    return program.database().exec(u"SELECT PassU FROM UsersU WHERE NameU = ?"_s, {name}).value(0);
-}
 
 // Replaces a box's text the way a person does: click into it, select all, type.
 void retype(QLineEdit* box, const QString& text)
@@ -47,8 +40,8 @@ private:
     std::unique_ptr<ProgramFixture> m_program;
 
     ScriptedMessageBoxes& boxes() { return m_program->boxes(); }
-    QStringList users() { return ::users(*m_program); }
-    QString storedPassword(const QString& name) { return ::storedPassword(*m_program, name); }
+    QStringList users() { return m_program->database().namesAndGroups(); }
+    QString storedPassword(const QString& name) { return m_program->database().storedPassword(name); }
 
     // The program with an administrator and one ordinary user, the editor open.
     void open()
@@ -62,6 +55,7 @@ private:
 private slots:
     void init()
     {
+        failOnUnexpectedWarnings();
         m_program = std::make_unique<ProgramFixture>();
         m_program->addUser(u"admin"_s, kAdminPassword, u"1"_s);
         m_program->addUser(u"иванов"_s, u"п1"_s, u"3"_s);

@@ -1,6 +1,8 @@
 // Runs a fuzz target's input files through it once, without libFuzzer, so CTest replays the
 // seed corpus and every crash ever found on each build (the sanitized one included).
-// Usage: <replay program> <folder or file>...  Missing folders are skipped.
+// Usage: <replay program> <folder or file>...  Every file below a folder is an input, except a
+// file named README (what the folder is for). A path that does not exist fails the replay before
+// anything runs: a regression folder that was renamed or never made would otherwise pass.
 
 #include <QDir>
 #include <QDirIterator>
@@ -15,13 +17,21 @@ int main(int argc, char* argv[])
     QStringList files;
     for (int i = 1; i < argc; ++i) {
         const QString path = QString::fromLocal8Bit(argv[i]);
-        if (QFileInfo(path).isFile()) {
+        const QFileInfo info(path);
+        if (info.isFile()) {
             files.append(path);
             continue;
         }
+        if (!info.isDir()) {
+            std::fprintf(stderr, "no such folder or file: %s; nothing replayed\n", qPrintable(path));
+            return 1;
+        }
         QDirIterator it(path, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            files.append(it.next());
+        while (it.hasNext()) {
+            const QString file = it.next();
+            if (it.fileName() != QLatin1String("README"))
+                files.append(file);
+        }
     }
     files.sort();
     for (const QString& name : std::as_const(files)) {

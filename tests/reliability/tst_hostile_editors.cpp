@@ -4,17 +4,20 @@
 // it is matched or stored as it was given, cut to the column's size in characters, and never
 // changes a statement or crashes the program.
 
-#include "EditorHarness.h"
 #include "HostileTexts.h"
+#include "ProgramHarness.h"
 #include "controls/DBEdit.h"
+#include "controls/DBGrid.h"
 #include "controls/MessageBoxes.h"
 #include "db/Convert.h"
 #include "db/Errors.h"
+#include "db/Query.h"
 #include "forms/Unit4.h"
 #include "forms/Unit5.h"
 #include "forms/Unit6.h"
 
 #include <QClipboard>
+#include <QMdiSubWindow>
 #include <QPushButton>
 
 namespace {
@@ -72,6 +75,7 @@ class TestHostileEditors : public QObject {
     Q_OBJECT
 
 private slots:
+    void init() { failOnUnexpectedWarnings(); }
     void cleanupTestCase() { qInfo("%d hostile inputs tried in the program's boxes", s_tried); }
 
     // An empty login is no login: the empty name is stored as nothing, and nobody signs in with it.

@@ -7,6 +7,7 @@
 // error display. File permissions do not bind root, so when the test runs as root the probes run
 // as the unprivileged user "nobody" (setpriv), on a folder handed to that user.
 
+#include "Files.h"
 #include "db/Passwords.h"
 #include "db/Session.h"
 
@@ -115,13 +116,6 @@ void createDatabase(const QString& folder, const QStringList& tables = {u"UsersU
         raw.close();
     }
     QSqlDatabase::removeDatabase(name);
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
 }
 
 } // namespace

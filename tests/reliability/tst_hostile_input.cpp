@@ -2,6 +2,7 @@
 // matched or stored literally (or cut to the column's size), never changes a statement, never
 // breaks the conflict check of a later change, and never crashes.
 
+#include "Fixtures.h"
 #include "HostileTexts.h"
 #include "TempDatabase.h"
 #include "db/Errors.h"
@@ -11,9 +12,9 @@
 #include <QTest>
 #include <memory>
 
-namespace {
+using fixtures::kSignIn;
 
-const QString kSignIn = u"SELECT * FROM \":GAI:UsersU.DB\" WHERE NameU = :login"_s;
+namespace {
 
 // The schema and every row, to show that nothing but the intended row changed.
 QStringList everything(const TempDatabase& db)

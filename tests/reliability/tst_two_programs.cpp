@@ -3,6 +3,7 @@
 // while the other program writes instead of failing with "database is locked", and the
 // conflict rules hold as between two workstations.
 
+#include "Fixtures.h"
 #include "TempDatabase.h"
 
 #include <QProcess>
@@ -15,10 +16,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kUsers = u"SELECT * FROM \":GAI:UsersU.DB\""_s;
-const QString kSignIn = u"SELECT * FROM \":GAI:UsersU.DB\" WHERE NameU = :login"_s;
-const QString kConflict = u"ERROR\tconflict\tThe record was changed or deleted by another user since it was read. "
-                          "Nothing was saved; open the table again to see its current contents."_s;
+const QString kUsers = fixtures::kUsers;
+const QString kSignIn = fixtures::kSignIn;
+const QString kConflict = u"ERROR\tconflict\t"_s + fixtures::kConflict;
 
 // One running program, answering one line per command.
 class Program {

@@ -5,9 +5,20 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 // Small steps the database tests share.
 namespace testhelpers {
+
+// A dataset as a window holds it: named Query1, live, on the given session, not open yet.
+inline std::unique_ptr<db::Query> windowQuery(db::Session& session)
+{
+    auto q = std::make_unique<db::Query>();
+    q->setObjectName(QStringLiteral("Query1"));
+    q->setSession(&session);
+    q->setRequestLive(true);
+    return q;
+}
 
 // Replaces the statement the way the windows do: close, clear, add, open.
 inline void reopen(db::Query& q, const QString& statement)

@@ -1,14 +1,9 @@
 #pragma once
 
 #include "TestEngine.h"
-#include "db/EngineConfig.h"
 #include "db/Session.h"
 
-#include <QFile>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
+#include <QDir>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
@@ -21,90 +16,36 @@
 // Statements given to exec() must suit both engines: quote table and column names ("UsersU").
 class TempDatabase {
 public:
-    TempDatabase()
-    {
-        if (testengine::isPostgres()) {
-            m_server = std::make_unique<testengine::ServerDatabase>();
-            QFile conf(QDir(m_dir.path()).filePath(db::engineConfigFileName()));
-            if (!conf.open(QIODevice::WriteOnly) || conf.write(m_server->config().toUtf8()) < 0)
-                qFatal("cannot write %s", qPrintable(conf.fileName()));
-        }
-        m_session = newWorkstation();
-        m_session->connection(QStringLiteral("GAI"));
-        static int counter = 0;
-        m_otherName = QStringLiteral("other-%1").arg(++counter);
-        if (m_server) {
-            testengine::connectToServer(m_otherName, m_server->name());
-            return;
-        }
-        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_otherName);
-        other.setDatabaseName(file());
-        other.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-        other.open();
-    }
-
-    ~TempDatabase()
-    {
-        m_session.reset();
-        QSqlDatabase::database(m_otherName, false).close();
-        QSqlDatabase::removeDatabase(m_otherName);
-        m_server.reset();
-    }
+    TempDatabase();
+    ~TempDatabase();
+    TempDatabase(const TempDatabase&) = delete;
+    TempDatabase& operator=(const TempDatabase&) = delete;
 
     // A session of another workstation: alias "GAI" registered on the same folder, so it
     // reaches the same database through a connection of its own.
-    std::unique_ptr<db::Session> newWorkstation() const
-    {
-        auto session = std::make_unique<db::Session>();
-        db::registerAlias(*session, QStringLiteral("GAI"), m_dir.path(), QStringLiteral("PARADOX"));
-        return session;
-    }
+    std::unique_ptr<db::Session> newWorkstation() const;
 
     db::Session& session() { return *m_session; }
     QString folder() const { return m_dir.path(); }
     QString file() const { return m_dir.filePath(db::Session::embeddedFileName()); }
 
     // Runs a statement on the second connection; returns every row, fields joined by '|'.
-    QStringList exec(const QString& sql, const QVariantList& values = {}) const
-    {
-        QSqlQuery q(QSqlDatabase::database(m_otherName, false));
-        // PostgreSQL prepares no DDL: statements without values run directly.
-        if (values.isEmpty()) {
-            if (!q.exec(sql))
-                qFatal("exec failed: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-        } else {
-            if (!q.prepare(sql))
-                qFatal("prepare failed: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-            for (int i = 0; i < values.size(); ++i)
-                q.bindValue(i, values.at(i));
-            if (!q.exec())
-                qFatal("exec failed: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-        }
-        QStringList rows;
-        while (q.next()) {
-            QStringList fields;
-            for (int i = 0; i < q.record().count(); ++i)
-                fields.append(q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
-            rows.append(fields.join(u'|'));
-        }
-        return rows;
-    }
+    QStringList exec(const QString& sql, const QVariantList& values = {}) const;
 
     void addUser(const QString& name, const QString& pass, const QString& group,
                  const QString& access = QStringLiteral("0"), const QString& tries = QStringLiteral("0"),
-                 const QString& best = QStringLiteral("0")) const
-    {
-        exec(QStringLiteral("INSERT INTO \"UsersU\" (\"NameU\", \"PassU\", \"GroupU\", \"DostupU\", \"TriesU\", "
-                            "\"BestU\") VALUES (?,?,?,?,?,?)"),
-             {name, pass, group, access, tries, best});
-    }
+                 const QString& best = QStringLiteral("0")) const;
 
-    void addQuestion(const QString& text, const QStringList& answers, const QString& right) const
-    {
-        exec(QStringLiteral("INSERT INTO \"Questions\" (\"Question\", \"Answer1\", \"Answer2\", \"Answer3\", "
-                            "\"Answer4\", \"RightAnswer\") VALUES (?,?,?,?,?,?)"),
-             {text, answers.value(0), answers.value(1), answers.value(2), answers.value(3), right});
-    }
+    void addQuestion(const QString& text, const QStringList& answers, const QString& right) const;
+
+    // Questions "<prefix><n>" for n from `first` to `last`, each with the given options and
+    // right answer "1", in one statement: tables far larger than a screen.
+    void addNumberedQuestions(const QString& prefix, int first, int last, const QStringList& answers) const;
+
+    // Every user as "NameU|GroupU", in table order.
+    QStringList namesAndGroups() const;
+    // The stored password of the user with this login ("" when there is none).
+    QString storedPassword(const QString& name) const;
 
 private:
     QTemporaryDir m_dir;

@@ -10,6 +10,7 @@
 //   BEGIN edit <table> <key> <column 1> ... <column 6>   ACK
 //   BEGIN delete <table> <key>                        ACK
 
+#include "Fixtures.h"
 #include "db/Convert.h"
 #include "db/Errors.h"
 #include "db/Query.h"
@@ -37,9 +38,9 @@ public:
             q->setSession(&session);
             q->setRequestLive(true);
         }
-        m_users.addSql(u"SELECT * FROM \":GAI:UsersU.DB\""_s);
-        m_questions.addSql(u"SELECT * FROM \":GAI:Questions.DB\""_s);
-        m_signIn.addSql(u"SELECT * FROM \":GAI:UsersU.DB\" WHERE NameU = :login"_s);
+        m_users.addSql(fixtures::kUsers);
+        m_questions.addSql(fixtures::kQuestions);
+        m_signIn.addSql(fixtures::kSignIn);
         m_users.open();
         m_questions.open();
     }

@@ -10,8 +10,9 @@
 // busy <rounds> <tag> (per round: add user <tag>-<round>, record an exam for user "ivan", change
 // the new user's group; answers OK once all rounds are done).
 
-#include "db/Errors.h"
+#include "Fixtures.h"
 #include "core/ExamResult.h"
+#include "db/Errors.h"
 #include "db/Query.h"
 #include "db/Session.h"
 
@@ -37,13 +38,13 @@ void busy(db::Session& session, int rounds, const QString& tag)
     users.setObjectName(u"Query1"_s);
     users.setSession(&session);
     users.setRequestLive(true);
-    users.addSql(u"SELECT * FROM \":GAI:UsersU.DB\""_s);
+    users.addSql(fixtures::kUsers);
     users.open();
     db::Query examinee;
     examinee.setObjectName(u"Query1"_s);
     examinee.setSession(&session);
     examinee.setRequestLive(true);
-    examinee.addSql(u"SELECT * FROM \":GAI:UsersU.DB\" WHERE NameU = :login"_s);
+    examinee.addSql(fixtures::kSignIn);
     examinee.setParam(u"login"_s, u"ivan"_s);
     examinee.open();
     for (int round = 1; round <= rounds; ++round) {

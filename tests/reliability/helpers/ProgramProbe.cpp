@@ -6,18 +6,18 @@
 //
 // Usage (with QT_QPA_PLATFORM=offscreen): gai_program_probe <database folder>
 
-#include "forms/Application.h"
-#include "forms/Program.h"
-#include "forms/Unit1.h"
+#include "ModalBoxes.h"
 #include "controls/MessageBoxes.h"
 #include "db/Passwords.h"
 #include "db/Session.h"
+#include "forms/Application.h"
+#include "forms/Program.h"
+#include "forms/Unit1.h"
 #include "forms/Unit2.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -64,36 +64,26 @@ int main(int argc, char* argv[])
     forms::setDatabase(&session, args.at(1));
     forms::createForms();
 
-    enum class Step { Login, Exam, Done } step = Step::Login;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (step == Step::Login && QApplication::activeModalWidget() == Form2) {
-            Form2->Edit1->setText(u"admin"_s);
-            Form2->Edit2->setText(u"x"_s);
-            Form2->Button1->click();
-            if (Form2->isVisible()) {
-                Form2->Button2->click();
-                step = Step::Done;
-            } else {
-                step = Step::Exam;
-            }
-        } else if (step == Step::Exam && Form1->isVisible()) {
-            Form1->N2->trigger();
-            Form1->N4->trigger();
-            step = Step::Done;
-        }
-    });
-    poll.start();
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, [] {
+    ScriptedRun script;
+    script
+        .when([] { return QApplication::activeModalWidget() == Form2; },
+              [] {
+                  Form2->Edit1->setText(u"admin"_s);
+                  Form2->Edit2->setText(u"x"_s);
+                  Form2->Button1->click();
+                  // Refused: the program ends here and the next step never comes.
+                  if (Form2->isVisible())
+                      Form2->Button2->click();
+              })
+        .when([] { return Form1->isVisible(); },
+              [] {
+                  Form1->N2->trigger();
+                  Form1->N4->trigger();
+              });
+    script.run(forms::run, 60000);
+    if (script.timedOut())
         print(u"DEADLINE"_s);
-        QCoreApplication::exit(99);
-    });
-    deadline.start(60000);
-
-    const int code = forms::run();
+    const int code = script.exitCode();
     forms::destroyForms();
     session.closeConnections();
     forms::setDatabase(nullptr, {});

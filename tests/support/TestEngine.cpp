@@ -1,0 +1,106 @@
+#include "TestEngine.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace testengine {
+
+namespace {
+
+void runOnServer(const QString& sql)
+{
+    const QString connection = u"gai-test-server"_s;
+    QSqlDatabase server = QSqlDatabase::contains(connection)
+                              ? QSqlDatabase::database(connection)
+                              : connectToServer(connection, serverParams().value(u"dbname"_s, u"postgres"_s));
+    QSqlQuery q(server);
+    if (!q.exec(sql))
+        qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+}
+
+} // namespace
+
+Engine engine()
+{
+    return qEnvironmentVariable("GAI_TEST_ENGINE") == "postgres"_L1 ? Engine::Postgres : Engine::Sqlite;
+}
+
+bool isPostgres()
+{
+    return engine() == Engine::Postgres;
+}
+
+QMap<QString, QString> serverParams()
+{
+    QMap<QString, QString> params;
+    const QStringList parts = qEnvironmentVariable("GAI_TEST_PG").split(u' ', Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        const qsizetype eq = part.indexOf(u'=');
+        if (eq > 0)
+            params.insert(part.left(eq), part.mid(eq + 1));
+    }
+    return params;
+}
+
+int announceEngine()
+{
+    if (!isPostgres()) {
+        std::printf("Engine: SQLite (embedded file per test)\n");
+        std::fflush(stdout);
+        return 0;
+    }
+    if (qEnvironmentVariable("GAI_TEST_PG").trimmed().isEmpty()) {
+        std::printf("Engine: PostgreSQL, SKIPPED: GAI_TEST_PG names no server (tools/pg-server.sh starts one)\n");
+        std::fflush(stdout);
+        return kSkipped;
+    }
+    std::printf("Engine: PostgreSQL (%s, a database per test)\n", qPrintable(qEnvironmentVariable("GAI_TEST_PG")));
+    std::fflush(stdout);
+    return 0;
+}
+
+QSqlDatabase connectToServer(const QString& connectionName, const QString& database)
+{
+    const QMap<QString, QString> p = serverParams();
+    QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_s, connectionName);
+    db.setHostName(p.value(u"host"_s));
+    if (p.contains(u"port"_s))
+        db.setPort(p.value(u"port"_s).toInt());
+    db.setUserName(p.value(u"user"_s));
+    db.setDatabaseName(database);
+    if (!db.open())
+        qFatal("cannot connect to the test server (%s): %s", qPrintable(qEnvironmentVariable("GAI_TEST_PG")),
+               qPrintable(db.lastError().text()));
+    return db;
+}
+
+ServerDatabase::ServerDatabase()
+{
+    static int counter = 0;
+    m_name = u"gai_test_%1_%2"_s.arg(QCoreApplication::applicationPid()).arg(++counter);
+    runOnServer(u"CREATE DATABASE \"%1\""_s.arg(m_name));
+}
+
+ServerDatabase::~ServerDatabase()
+{
+    runOnServer(u"DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)"_s.arg(m_name));
+}
+
+QString ServerDatabase::config() const
+{
+    const QMap<QString, QString> p = serverParams();
+    QString text = u"[GAI]\nDRIVER=POSTGRESQL\n"_s;
+    if (p.contains(u"host"_s))
+        text += u"HOST=%1\n"_s.arg(p.value(u"host"_s));
+    if (p.contains(u"port"_s))
+        text += u"PORT=%1\n"_s.arg(p.value(u"port"_s));
+    if (p.contains(u"user"_s))
+        text += u"USER=%1\n"_s.arg(p.value(u"user"_s));
+    return text + u"DATABASE=%1\n"_s.arg(m_name);
+}
+
+} // namespace testengine

@@ -1,0 +1,12 @@
+#include "Warnings.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+void failOnUnexpectedWarnings(const QStringList& tolerated)
+{
+    QStringList harmless{QStringLiteral("This plugin does not support (propagateSizeHints|raise)\\(\\)")};
+    for (const QString& message : tolerated)
+        harmless.append(QRegularExpression::escape(message));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!(%1)$)").arg(harmless.join(u'|'))));
+}
