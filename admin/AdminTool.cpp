@@ -91,14 +91,13 @@ int AdminTool::run(const QStringList& arguments)
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         parser.addOption(folderOption());
         parser.addOption(helpOption());
-        // Commands may share an option (--append); the parser takes each name once.
-        QStringList known;
+        // Commands may share an option (--user): it is added once.
+        QStringList added;
         for (const Command& command : commands()) {
             for (const QCommandLineOption& option : command.options) {
-                if (!known.contains(option.names().constFirst())) {
+                if (!added.contains(option.names().constFirst()))
                     parser.addOption(option);
-                    known.append(option.names());
-                }
+                added += option.names();
             }
         }
         if (!parser.parse(QStringList{u"gai-admin"_s} + arguments)) {

@@ -65,6 +65,8 @@ Command addUserCommand();
 Command copyCommand();
 Command backupCommand();
 Command restoreCommand();
+Command attemptsCommand();
+Command protocolCommand();
 Command exportQuestionsCommand();
 Command importQuestionsCommand();
 Command exportUsersCommand();

@@ -5,9 +5,17 @@ namespace admin {
 const QList<Command>& commands()
 {
     static const QList<Command> all{
-        createTablesCommand(),    addUserCommand(),     copyCommand(),
-        backupCommand(),          restoreCommand(),     exportQuestionsCommand(),
-        importQuestionsCommand(), exportUsersCommand(), importUsersCommand(),
+        createTablesCommand(),
+        addUserCommand(),
+        copyCommand(),
+        backupCommand(),
+        restoreCommand(),
+        attemptsCommand(),
+        protocolCommand(),
+        exportQuestionsCommand(),
+        importQuestionsCommand(),
+        exportUsersCommand(),
+        importUsersCommand(),
     };
     return all;
 }
