@@ -68,5 +68,9 @@ Command backupCommand();
 Command restoreCommand();
 Command attemptsCommand();
 Command protocolCommand();
+Command exportQuestionsCommand();
+Command importQuestionsCommand();
+Command exportUsersCommand();
+Command importUsersCommand();
 
 } // namespace admin

@@ -13,6 +13,10 @@ const QList<Command>& commands()
         restoreCommand(),
         attemptsCommand(),
         protocolCommand(),
+        exportQuestionsCommand(),
+        importQuestionsCommand(),
+        exportUsersCommand(),
+        importUsersCommand(),
     };
     return all;
 }

@@ -3,9 +3,9 @@
 // right option, scores the checked one, sets the running count and shows the next question.
 #include "Fixture.h"
 #include "RawSqlite.h"
+#include "db/Query.h"
 #include "forms/Program.h"
 #include "forms/Unit1.h"
-#include "db/Query.h"
 #include "forms/Unit2.h"
 #include "forms/Unit3.h"
 

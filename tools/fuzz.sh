@@ -17,7 +17,7 @@ werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DGAI_SANITIZE=ON -DGAI_BUILD_FUZZ=ON -DGAI_BUILD_TESTS=OFF -DGAI_BUILD_BENCH=OFF -DGAI_WERROR=$werror
-targets=(convert localsql paradox)
+targets=(convert localsql paradox csvimport)
 cmake --build "$build" -j"$jobs" --target "${targets[@]/#/fuzz_}"
 
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"

@@ -1,0 +1,514 @@
+#include "admin/CsvFile.h"
+
+#include <QStringDecoder>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <csv.h>
+#include <functional>
+#include <limits>
+#include <mutex>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace admin::csv {
+
+namespace {
+
+// Strict: a broken quote is an error, not guessed around. Every line end outside a field is
+// reported, so that lines can be counted; an empty field without quotes comes as a null pointer.
+constexpr unsigned char kOptions = CSV_STRICT | CSV_STRICT_FINI | CSV_REPALL_NL | CSV_EMPTY_IS_NULL;
+// Fed in pieces so that a failure or a stop ends the work early.
+constexpr qsizetype kChunk = 1 << 18;
+// Records a stream hands over at a time: enough to keep the lock rare.
+constexpr qsizetype kStreamBatch = 512;
+const char kCandidates[] = {';', ',', '\t'};
+
+// RFC 4180: blanks around a field belong to it (libcsv would trim them by default).
+int noBlanks(unsigned char)
+{
+    return 0;
+}
+
+// Line breaks in text: CRLF, a lone CR and a lone LF each count once.
+qint64 lineBreaks(const char* data, qsizetype size)
+{
+    // Most fields hold none: two fast scans settle that.
+    if (!memchr(data, '\n', size_t(size)) && !memchr(data, '\r', size_t(size)))
+        return 0;
+    qint64 count = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (data[i] == '\n')
+            ++count;
+        else if (data[i] == '\r' && (i + 1 >= size || data[i + 1] != '\n'))
+            ++count;
+    }
+    return count;
+}
+
+class Parser {
+public:
+    explicit Parser(char delimiter)
+    {
+        if (csv_init(&m_parser, kOptions) != 0)
+            throw Error{0, u"cannot start the CSV parser"_s};
+        csv_set_space_func(&m_parser, noBlanks);
+        csv_set_delim(&m_parser, static_cast<unsigned char>(delimiter));
+    }
+    ~Parser() { csv_free(&m_parser); }
+    Parser(const Parser&) = delete;
+    Parser& operator=(const Parser&) = delete;
+    csv_parser* get() { return &m_parser; }
+
+private:
+    csv_parser m_parser{};
+};
+
+// The fields of the first line that is not blank, read as Latin-1: enough to recognize the
+// column names, which are plain ASCII.
+QStringList headerFields(const QByteArray& data, char delimiter)
+{
+    qsizetype start = 0;
+    while (start < data.size() && (data.at(start) == '\r' || data.at(start) == '\n'))
+        ++start;
+    qsizetype end = start;
+    while (end < data.size() && data.at(end) != '\r' && data.at(end) != '\n')
+        ++end;
+    QStringList fields;
+    Parser parser(delimiter);
+    auto field = [](void* text, size_t size, void* out) {
+        static_cast<QStringList*>(out)->append(
+            text ? QString::fromLatin1(static_cast<const char*>(text), qsizetype(size)) : QString());
+    };
+    // A broken quote here is reported by the real parse, with its line.
+    if (csv_parse(parser.get(), data.constData() + start, size_t(end - start), field, nullptr, &fields) ==
+        size_t(end - start))
+        csv_fini(parser.get(), field, nullptr, &fields);
+    return fields;
+}
+
+char detectDelimiter(const QByteArray& data, const QStringList& knownColumns)
+{
+    char best = kCandidates[0];
+    qsizetype bestKnown = -1;
+    qsizetype bestFields = -1;
+    for (char candidate : kCandidates) {
+        const QStringList fields = headerFields(data, candidate);
+        qsizetype known = 0;
+        for (const QString& f : fields) {
+            if (knownColumns.contains(f.trimmed(), Qt::CaseInsensitive))
+                ++known;
+        }
+        if (known > bestKnown || (known == bestKnown && fields.size() > bestFields)) {
+            best = candidate;
+            bestKnown = known;
+            bestFields = fields.size();
+        }
+    }
+    return best;
+}
+
+// How a field's bytes become text.
+enum class Decoding {
+    Utf8,        // the file was checked whole: every field is valid UTF-8
+    Utf8Checked, // the file must be UTF-8 and is not: find the first field that is not
+    Windows1251,
+};
+
+// Collects the records while libcsv parses; lines are counted from the line ends it reports
+// and the line breaks inside quoted fields. Nothing may be thrown through libcsv's C frames, so a
+// failure is kept and ends the work after the current piece. Records are handed on in batches.
+class Collector {
+public:
+    using Flush = std::function<void(QList<Record>& batch)>;
+
+    Collector(Decoding decoding, Flush flush, qsizetype batch)
+        : m_decoding(decoding), m_flush(std::move(flush)), m_batchSize(batch)
+    {
+        if (decoding == Decoding::Windows1251) {
+            m_1251 = QStringDecoder("windows-1251", QStringDecoder::Flag::Stateless);
+            if (!m_1251.isValid())
+                throw Error{0, u"this system cannot decode Windows-1251"_s};
+        }
+    }
+
+    static void field(void* text, size_t size, void* self) { static_cast<Collector*>(self)->addField(text, size); }
+    static void end(int c, void* self) { static_cast<Collector*>(self)->endRecord(c); }
+
+    const std::optional<Error>& error() const { return m_error; }
+    qint64 recordLine() const { return m_fields.isEmpty() ? m_line : m_recordLine; }
+    void flush()
+    {
+        if (!m_batch.isEmpty())
+            m_flush(m_batch);
+        m_batch.clear();
+    }
+
+private:
+    void addField(void* text, size_t size)
+    {
+        if (m_error)
+            return;
+        if (m_fields.isEmpty())
+            m_recordLine = m_line;
+        m_afterCr = false;
+        if (!text) {
+            m_fields.append(QString());
+            return;
+        }
+        const char* bytes = static_cast<const char*>(text);
+        const qsizetype length = qsizetype(size);
+        m_hasText = m_hasText || length > 0;
+        QString value;
+        switch (m_decoding) {
+        case Decoding::Utf8:
+            value = QString::fromUtf8(bytes, length);
+            break;
+        case Decoding::Windows1251:
+            value = m_1251(QByteArrayView(bytes, length));
+            break;
+        case Decoding::Utf8Checked:
+            m_utf8.resetState();
+            value = m_utf8(QByteArrayView(bytes, length));
+            if (m_utf8.hasError()) {
+                badUtf8();
+                return;
+            }
+            break;
+        }
+        if (value.isNull()) // a quoted empty field: empty, not absent
+            value = u""_s;
+        m_fields.append(value);
+        m_line += lineBreaks(bytes, length);
+    }
+
+    void badUtf8()
+    {
+        // The header, once read, names the column.
+        const qsizetype at = m_fields.size();
+        const QString message =
+            u"the text is not valid UTF-8 (--encoding windows-1251 reads the file as Windows-1251)"_s;
+        const QStringList* header = m_header.isEmpty() ? nullptr : &m_header;
+        if (header && at < header->size())
+            m_error = Error{m_recordLine, message, header->at(at).trimmed()};
+        else
+            m_error = Error{m_recordLine, u"field %1: %2"_s.arg(at + 1).arg(message)};
+    }
+
+    void endRecord(int c)
+    {
+        if (c == CSV_CR) {
+            ++m_line;
+            m_afterCr = true;
+        } else if (c == CSV_LF) {
+            if (!m_afterCr)
+                ++m_line;
+            m_afterCr = false;
+        }
+        if (m_error || m_fields.isEmpty())
+            return;
+        if (m_hasText || !m_headerSeen) {
+            if (!m_headerSeen)
+                m_header = m_fields;
+            m_headerSeen = true;
+            m_batch.append(Record{m_recordLine, m_fields});
+            if (m_batch.size() >= m_batchSize)
+                flush();
+        }
+        m_fields.clear();
+        m_hasText = false;
+    }
+
+    Decoding m_decoding;
+    Flush m_flush;
+    qsizetype m_batchSize;
+    QStringDecoder m_utf8{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
+    QStringDecoder m_1251;
+    qint64 m_line = 1;
+    qint64 m_recordLine = 1;
+    bool m_afterCr = false;
+    bool m_hasText = false;
+    bool m_headerSeen = false;
+    QStringList m_header;
+    QStringList m_fields;
+    QList<Record> m_batch;
+    std::optional<Error> m_error;
+};
+
+// Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing past
+// U+10FFFF). One pass over the file, so that the fields can then be decoded without checks.
+bool isUtf8(const QByteArray& data)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(data.constData());
+    const auto* end = p + data.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int more = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            more = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2;
+            low = c == 0xE0 ? 0xA0 : 0x80;
+            high = c == 0xED ? 0x9F : 0xBF;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3;
+            low = c == 0xF0 ? 0x90 : 0x80;
+            high = c == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (end - p <= more || p[1] < low || p[1] > high)
+            return false;
+        for (int i = 2; i <= more; ++i) {
+            if (p[i] < 0x80 || p[i] > 0xBF)
+                return false;
+        }
+        p += more + 1;
+    }
+    return true;
+}
+
+// The bytes to parse, how to decode them and the delimiter, settled before parsing.
+struct Prepared {
+    QByteArray data;
+    Decoding decoding = Decoding::Utf8;
+    char delimiter = ';';
+};
+
+Prepared prepare(const QByteArray& bytes, Encoding encoding, const QStringList& knownColumns)
+{
+    Prepared p;
+    p.data = bytes;
+    bool mustBeUtf8 = encoding == Encoding::Utf8;
+    if (p.data.startsWith("\xFF\xFE") || p.data.startsWith("\xFE\xFF")) {
+        auto decoder =
+            QStringDecoder(p.data.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        const QString text = decoder(QByteArrayView(p.data).sliced(2));
+        if (decoder.hasError())
+            throw Error{0, u"the file starts as UTF-16 but is not valid UTF-16"_s};
+        p.data = text.toUtf8();
+        encoding = Encoding::Utf8;
+    } else if (encoding != Encoding::Windows1251 && p.data.startsWith("\xEF\xBB\xBF")) {
+        p.data.remove(0, 3);
+        encoding = Encoding::Utf8;
+        mustBeUtf8 = true;
+    }
+    if (encoding == Encoding::Windows1251)
+        p.decoding = Decoding::Windows1251;
+    else if (isUtf8(p.data))
+        p.decoding = Decoding::Utf8;
+    else
+        p.decoding = mustBeUtf8 ? Decoding::Utf8Checked : Decoding::Windows1251;
+    p.delimiter = detectDelimiter(p.data, knownColumns);
+    return p;
+}
+
+// Parses the whole of `p`, handing records on in batches of `batch`; `stop`, when set, ends the
+// work early. A fault of the file is thrown after the records before it were handed on.
+void parse(const Prepared& p, const Collector::Flush& flush, qsizetype batch, const std::atomic<bool>* stop)
+{
+    Parser parser(p.delimiter);
+    Collector collector(p.decoding, flush, batch);
+    const QByteArray& data = p.data;
+    for (qsizetype at = 0; at < data.size() && !collector.error(); at += kChunk) {
+        if (stop && *stop)
+            return;
+        const size_t piece = size_t(std::min(kChunk, data.size() - at));
+        const size_t done =
+            csv_parse(parser.get(), data.constData() + at, piece, Collector::field, Collector::end, &collector);
+        if (done != piece) {
+            collector.flush();
+            if (csv_error(parser.get()) != CSV_EPARSE)
+                throw Error{0, QString::fromLatin1(csv_strerror(csv_error(parser.get())))};
+            const qint64 line = 1 + lineBreaks(data.constData(), at + qsizetype(done));
+            throw Error{line, u"a quote in a field that is not quoted, or text after a closing quote (a quote "
+                              "inside a quoted field is written twice)"_s};
+        }
+    }
+    if (!collector.error() && csv_fini(parser.get(), Collector::field, Collector::end, &collector) != 0) {
+        collector.flush();
+        throw Error{collector.recordLine(), u"a quote opened in this record is never closed"_s};
+    }
+    collector.flush();
+    if (collector.error())
+        throw *collector.error();
+}
+
+} // namespace
+
+bool encodingFromName(const QString& name, Encoding& encoding)
+{
+    const QString n = name.trimmed().toLower();
+    if (n == u"utf-8"_s || n == u"utf8"_s) {
+        encoding = Encoding::Utf8;
+        return true;
+    }
+    if (n == u"windows-1251"_s || n == u"cp1251"_s || n == u"1251"_s) {
+        encoding = Encoding::Windows1251;
+        return true;
+    }
+    return false;
+}
+
+QString encodingName(Encoding encoding)
+{
+    switch (encoding) {
+    case Encoding::Utf8:
+        return u"UTF-8"_s;
+    case Encoding::Windows1251:
+        return u"Windows-1251"_s;
+    case Encoding::Detect:
+        break;
+    }
+    return u"detected"_s;
+}
+
+bool delimiterFromName(const QString& name, char& delimiter)
+{
+    if (name == u";"_s || name == u","_s) {
+        delimiter = char(name.at(0).unicode());
+        return true;
+    }
+    if (name == u"\t"_s || name == u"\\t"_s || name.compare(u"tab"_s, Qt::CaseInsensitive) == 0) {
+        delimiter = '\t';
+        return true;
+    }
+    return false;
+}
+
+Table read(const QByteArray& bytes, Encoding encoding, const QStringList& knownColumns)
+{
+    const Prepared prepared = prepare(bytes, encoding, knownColumns);
+    QList<Record> records;
+    parse(
+        prepared, [&](QList<Record>& batch) { records.append(std::move(batch)); },
+        std::numeric_limits<qsizetype>::max(), nullptr);
+    if (records.isEmpty())
+        throw Error{0, u"the file is empty: it needs a header row naming the columns"_s};
+    Table table;
+    table.delimiter = prepared.delimiter;
+    table.encoding = prepared.decoding == Decoding::Windows1251 ? Encoding::Windows1251 : Encoding::Utf8;
+    const Record header = records.takeFirst();
+    table.header = header.fields;
+    table.headerLine = header.line;
+    table.records = std::move(records);
+    return table;
+}
+
+struct RecordStream::Shared {
+    std::mutex lock;
+    std::condition_variable ready;
+    QList<QList<Record>> batches;
+    std::optional<Error> error;
+    std::exception_ptr failure;
+    bool done = false;
+    std::atomic<bool> stop{false};
+};
+
+RecordStream::RecordStream(QByteArray bytes, Encoding encoding, QStringList knownColumns)
+    : m_shared(std::make_shared<Shared>())
+{
+    m_thread = std::thread([shared = m_shared, bytes = std::move(bytes), encoding, known = std::move(knownColumns)] {
+        auto handOn = [&](QList<Record>& batch) {
+            const std::lock_guard guard(shared->lock);
+            shared->batches.append(std::move(batch));
+            shared->ready.notify_one();
+        };
+        try {
+            parse(prepare(bytes, encoding, known), handOn, kStreamBatch, &shared->stop);
+        } catch (const Error& e) {
+            const std::lock_guard guard(shared->lock);
+            shared->error = e;
+        } catch (...) {
+            const std::lock_guard guard(shared->lock);
+            shared->failure = std::current_exception();
+        }
+        const std::lock_guard guard(shared->lock);
+        shared->done = true;
+        shared->ready.notify_one();
+    });
+}
+
+RecordStream::~RecordStream()
+{
+    m_shared->stop = true;
+    m_thread.join();
+}
+
+QList<Record> RecordStream::next()
+{
+    std::unique_lock guard(m_shared->lock);
+    m_shared->ready.wait(guard, [this] { return !m_shared->batches.isEmpty() || m_shared->done; });
+    if (!m_shared->batches.isEmpty())
+        return m_shared->batches.takeFirst();
+    if (m_shared->error)
+        throw *m_shared->error;
+    if (m_shared->failure)
+        std::rethrow_exception(m_shared->failure);
+    return {};
+}
+
+QList<int> mapHeader(const Table& table, const QStringList& required, const QStringList& optional)
+{
+    const QStringList wanted = required + optional;
+    QList<int> at(wanted.size(), -1);
+    for (int i = 0; i < table.header.size(); ++i) {
+        const QString name = table.header.at(i).trimmed();
+        if (name.isEmpty())
+            throw Error{table.headerLine, u"column %1 of the header has no name"_s.arg(i + 1)};
+        qsizetype w = 0;
+        while (w < wanted.size() && wanted.at(w).compare(name, Qt::CaseInsensitive) != 0)
+            ++w;
+        if (w == wanted.size())
+            w = -1;
+        if (w < 0)
+            throw Error{table.headerLine,
+                        u"unknown column %1 in the header (the columns are %2)"_s.arg(name, wanted.join(u", "_s))};
+        if (at.at(w) >= 0)
+            throw Error{table.headerLine, u"the header names column %1 twice"_s.arg(wanted.at(w))};
+        at[w] = i;
+    }
+    QStringList missing;
+    for (int w = 0; w < required.size(); ++w) {
+        if (at.at(w) < 0)
+            missing.append(required.at(w));
+    }
+    if (!missing.isEmpty())
+        throw Error{table.headerLine, u"the header lacks the column%1 %2"_s.arg(missing.size() > 1 ? u"s"_s : QString(),
+                                                                                missing.join(u", "_s))};
+    return at;
+}
+
+Writer::Writer(char delimiter) : m_delimiter(delimiter), m_bytes("\xEF\xBB\xBF") {}
+
+void Writer::writeRow(const QStringList& fields)
+{
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            m_bytes.append(m_delimiter);
+        const QString& field = fields.at(i);
+        if (field.isNull())
+            continue;
+        const QByteArray text = field.toUtf8();
+        const bool quote = text.isEmpty() || text.contains(m_delimiter) || text.contains('"') || text.contains('\r') ||
+                           text.contains('\n') || text.front() == ' ' || text.front() == '\t' || text.back() == ' ' ||
+                           text.back() == '\t';
+        if (!quote) {
+            m_bytes.append(text);
+            continue;
+        }
+        m_quoted.resize(qsizetype(csv_write(nullptr, 0, text.constData(), size_t(text.size()))));
+        csv_write(m_quoted.data(), size_t(m_quoted.size()), text.constData(), size_t(text.size()));
+        m_bytes.append(m_quoted);
+    }
+    m_bytes.append("\r\n");
+}
+
+} // namespace admin::csv

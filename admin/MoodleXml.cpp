@@ -1,0 +1,256 @@
+#include "admin/MoodleXml.h"
+
+#include <QTextDocumentFragment>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+using namespace Qt::StringLiterals;
+
+namespace admin::moodle {
+
+namespace {
+
+struct Answer {
+    QString text;
+    QString fraction;
+};
+
+struct Parsed {
+    QString name;
+    QString text;
+    QString single;
+    QList<Answer> answers;
+};
+
+QString plainText(const QString& text, QStringView format)
+{
+    if (format != u"html")
+        return text;
+    QString plain = QTextDocumentFragment::fromHtml(text).toPlainText();
+    plain.replace(QChar::Nbsp, u' ');
+    return plain.trimmed();
+}
+
+// The text of the <text> child of the current element, as plain text; the reader ends on the
+// element's end. Other children (<file>, feedback of an answer) are passed over.
+QString readText(QXmlStreamReader& xml)
+{
+    const QString format = xml.attributes().value(u"format"_s).toString();
+    QString text;
+    while (xml.readNextStartElement()) {
+        if (xml.name() == u"text")
+            text = xml.readElementText();
+        else
+            xml.skipCurrentElement();
+    }
+    // Present but empty: an empty text, not a missing one.
+    const QString plain = plainText(text, format);
+    return plain.isNull() ? u""_s : plain;
+}
+
+Parsed readQuestion(QXmlStreamReader& xml)
+{
+    Parsed q;
+    while (xml.readNextStartElement()) {
+        const QStringView name = xml.name();
+        if (name == u"name") {
+            q.name = readText(xml);
+        } else if (name == u"questiontext") {
+            q.text = readText(xml);
+        } else if (name == u"single") {
+            q.single = xml.readElementText().trimmed();
+        } else if (name == u"answer") {
+            Answer a;
+            a.fraction = xml.attributes().value(u"fraction"_s).toString().trimmed();
+            a.text = readText(xml);
+            q.answers.append(a);
+        } else {
+            xml.skipCurrentElement();
+        }
+    }
+    return q;
+}
+
+// Why the exam cannot ask this question, or nothing. It must offer four answers, one of them
+// right (fraction 100) and the others wrong (0 or a penalty below 0).
+QString unfitness(QStringView type, const Parsed& q, int& right)
+{
+    if (type != u"multichoice")
+        return u"it is a %1 question, not multichoice"_s.arg(type.isEmpty() ? u"untyped"_s : type.toString());
+    if (q.single == u"false" || q.single == u"0")
+        return u"it allows several answers (single is false)"_s;
+    if (q.answers.size() != 4)
+        return u"it has %1 answers, not 4"_s.arg(q.answers.size());
+    right = 0;
+    int rights = 0;
+    for (int a = 0; a < 4; ++a) {
+        bool ok = false;
+        const double fraction = q.answers.at(a).fraction.toDouble(&ok);
+        if (!ok)
+            return u"answer %1 has no fraction"_s.arg(a + 1);
+        if (fraction == 100) {
+            ++rights;
+            right = a + 1;
+        } else if (fraction > 0) {
+            return u"answer %1 gives part of the grade (fraction %2)"_s.arg(a + 1).arg(q.answers.at(a).fraction);
+        }
+    }
+    if (rights == 0)
+        return u"none of its answers is right (fraction 100)"_s;
+    if (rights > 1)
+        return u"%1 of its answers are right (fraction 100)"_s.arg(rights);
+    return {};
+}
+
+// XML 1.0 has no way to carry most control characters, nor a lone surrogate.
+bool xmlCanHold(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
+            return false;
+        if (c == 0xFFFE || c == 0xFFFF)
+            return false;
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 >= text.size() || !text.at(i + 1).isLowSurrogate())
+                return false;
+            ++i;
+        } else if (QChar::isLowSurrogate(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A <text> element. XML readers turn a carriage return in text into a line feed; written as a
+// character reference it reaches them as it was.
+void writeTextElement(QXmlStreamWriter& xml, const QString& text)
+{
+    xml.writeStartElement(u"text"_s);
+    const QStringList pieces = text.split(u'\r');
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (i > 0)
+            xml.writeEntityReference(u"#13"_s);
+        xml.writeCharacters(pieces.at(i));
+    }
+    xml.writeEndElement();
+}
+
+void writeText(QXmlStreamWriter& xml, const QString& element, const QString& text)
+{
+    xml.writeStartElement(element);
+    xml.writeAttribute(u"format"_s, u"plain_text"_s);
+    writeTextElement(xml, text);
+    xml.writeEndElement();
+}
+
+} // namespace
+
+Bank read(const QByteArray& bytes)
+{
+    QXmlStreamReader xml(bytes);
+    if (!xml.readNextStartElement()) {
+        if (xml.hasError())
+            throw Error{xml.lineNumber(), xml.errorString()};
+        throw Error{0, u"the file holds no XML element"_s};
+    }
+    if (xml.name() != u"quiz")
+        throw Error{xml.lineNumber(),
+                    u"the document is <%1>, not <quiz>: not a Moodle XML question bank"_s.arg(xml.name().toString())};
+    Bank result;
+    int position = 0;
+    while (xml.readNextStartElement()) {
+        if (xml.name() != u"question") {
+            xml.skipCurrentElement();
+            continue;
+        }
+        const QString type = xml.attributes().value(u"type"_s).toString();
+        const qint64 line = xml.lineNumber();
+        if (type == u"category") {
+            xml.skipCurrentElement();
+            continue;
+        }
+        ++position;
+        const Parsed parsed = readQuestion(xml);
+        if (xml.hasError())
+            break;
+        const QString origin = u"question %1 \"%2\" (line %3)"_s.arg(position).arg(parsed.name).arg(line);
+        int right = 0;
+        const QString reason = unfitness(type, parsed, right);
+        if (!reason.isEmpty()) {
+            result.unfit.append({origin, reason});
+            continue;
+        }
+        bank::Question q;
+        q.origin = origin;
+        q.text = parsed.text;
+        for (int a = 0; a < 4; ++a)
+            q.answers[a] = parsed.answers.at(a).text;
+        q.right = QString::number(right);
+        result.questions.append(q);
+    }
+    if (xml.hasError())
+        throw Error{xml.lineNumber(), xml.errorString()};
+    return result;
+}
+
+Writer::Writer(QIODevice* device) : m_xml(new QXmlStreamWriter(device))
+{
+    m_xml->setAutoFormatting(true);
+    m_xml->setAutoFormattingIndent(2);
+    m_xml->writeStartDocument();
+    m_xml->writeStartElement(u"quiz"_s);
+}
+
+Writer::~Writer()
+{
+    delete m_xml;
+}
+
+void Writer::write(const bank::Question& question)
+{
+    const int right = bank::rightAnswerNumber(question.right);
+    if (right == 0)
+        throw Error{0, u"%1, column %2: \"%3\" is not a number from 1 to 4, so no answer can be marked right"_s.arg(
+                           question.where(), bank::columns().at(bank::kRightColumn), question.right)};
+    const QStringList values = question.values();
+    for (int c = 0; c < values.size(); ++c) {
+        if (!xmlCanHold(values.at(c)))
+            throw Error{0, u"%1, column %2: the text holds a control character that XML cannot carry"_s.arg(
+                               question.where(), bank::columns().at(c))};
+    }
+    QXmlStreamWriter& xml = *m_xml;
+    xml.writeStartElement(u"question"_s);
+    xml.writeAttribute(u"type"_s, u"multichoice"_s);
+    xml.writeStartElement(u"name"_s);
+    const QString name = question.text.simplified();
+    xml.writeTextElement(u"text"_s, name.isEmpty() ? u"question %1"_s.arg(question.key) : name);
+    xml.writeEndElement();
+    writeText(xml, u"questiontext"_s, question.text);
+    writeText(xml, u"generalfeedback"_s, QString());
+    xml.writeTextElement(u"defaultgrade"_s, u"1"_s);
+    xml.writeTextElement(u"penalty"_s, u"0"_s);
+    xml.writeTextElement(u"hidden"_s, u"0"_s);
+    xml.writeTextElement(u"single"_s, u"true"_s);
+    // The exam asks the answers in their order, and the right one is known by its place.
+    xml.writeTextElement(u"shuffleanswers"_s, u"false"_s);
+    xml.writeTextElement(u"answernumbering"_s, u"123"_s);
+    for (int a = 0; a < 4; ++a) {
+        xml.writeStartElement(u"answer"_s);
+        xml.writeAttribute(u"fraction"_s, a + 1 == right ? u"100"_s : u"0"_s);
+        xml.writeAttribute(u"format"_s, u"plain_text"_s);
+        writeTextElement(xml, question.answers[a]);
+        writeText(xml, u"feedback"_s, QString());
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+}
+
+bool Writer::finish()
+{
+    m_xml->writeEndElement();
+    m_xml->writeEndDocument();
+    return !m_xml->hasError();
+}
+
+} // namespace admin::moodle
