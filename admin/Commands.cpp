@@ -5,18 +5,9 @@ namespace admin {
 const QList<Command>& commands()
 {
     static const QList<Command> all{
-        createTablesCommand(),
-        addUserCommand(),
-        copyCommand(),
-        importTablesCommand(),
-        backupCommand(),
-        restoreCommand(),
-        attemptsCommand(),
-        protocolCommand(),
-        exportQuestionsCommand(),
-        importQuestionsCommand(),
-        exportUsersCommand(),
-        importUsersCommand(),
+        createTablesCommand(),    addUserCommand(),         copyCommand(),        importTablesCommand(),
+        backupCommand(),          restoreCommand(),         attemptsCommand(),    protocolCommand(),
+        exportQuestionsCommand(), importQuestionsCommand(), exportUsersCommand(), importUsersCommand(),
     };
     return all;
 }

@@ -1,7 +1,7 @@
-#include "forms/Application.h"
-#include "forms/Program.h"
 #include "db/Passwords.h"
 #include "db/Session.h"
+#include "forms/Application.h"
+#include "forms/Program.h"
 
 int main(int argc, char** argv)
 {

@@ -37,8 +37,8 @@ public:
     }
     bool confirmOkCancel(const QString& text) override
     {
-        return exec(QMessageBox::Question, u"Confirm"_s, text, QMessageBox::Ok | QMessageBox::Cancel,
-                    QMessageBox::Ok, QMessageBox::Cancel) == QMessageBox::Ok;
+        return exec(QMessageBox::Question, u"Confirm"_s, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok,
+                    QMessageBox::Cancel) == QMessageBox::Ok;
     }
 };
 

@@ -1,7 +1,7 @@
 #include "forms/Program.h"
 
-#include "forms/Unit1.h"
 #include "db/Session.h"
+#include "forms/Unit1.h"
 #include "forms/Unit2.h"
 #include "forms/Unit3.h"
 #include "forms/Unit4.h"

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ pkg-config
+    cmake ninja-build g++ pkg-config clang-format
     qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql
     libsodium-dev libsqlite3-dev pxlib-dev libcsv-dev
     libgtest-dev libbenchmark-dev
