@@ -255,7 +255,7 @@ int main(int argc, char** argv)
     t.ratio(u"1 open + count + 40 rows, 1000 rows"_s, benchmarkNs(r, u"OpenScreen_Dataset/1000"_s, cpu),
             benchmarkNs(r, u"OpenScreen_QSqlQuery/1000"_s, cpu), u"QSqlQuery forward-only"_s, std::nullopt);
     t.ratio(u"1 open + count + 40 rows, 1000 rows"_s, benchmarkNs(r, u"OpenScreen_Dataset/1000"_s, cpu),
-            benchmarkNs(r, u"OpenScreen_RawSqliteQString/1000"_s, cpu), u"raw SQLite + QString"_s, std::nullopt);
+            benchmarkNs(r, u"OpenScreen_RawSqliteQString/1000"_s, cpu), u"raw SQLite + QString"_s, 2.0);
     t.ratio(u"1 open + count + 40 rows, 1000000 rows"_s, benchmarkNs(r, u"OpenScreen_Dataset/1000000"_s, cpu),
             benchmarkNs(r, u"OpenScreen_RawSqliteCountAll/1000000"_s, cpu), u"raw SQLite, COUNT(*)"_s, std::nullopt);
     t.ratio(u"1 open + count + 40 rows, 1000000 vs 1000 rows"_s, benchmarkNs(r, u"OpenScreen_Dataset/1000000"_s, cpu),
@@ -265,7 +265,7 @@ int main(int argc, char** argv)
     t.ratio(u"2 read every row, per row (100000 rows)"_s, benchmarkNs(r, u"ReadAll_Dataset/100000"_s, cpu, true),
             benchmarkNs(r, u"ReadAll_QSqlQuery/100000"_s, cpu, true), u"QSqlQuery forward-only"_s, std::nullopt);
     t.ratio(u"2 read every row, per row (100000 rows)"_s, benchmarkNs(r, u"ReadAll_Dataset/100000"_s, cpu, true),
-            benchmarkNs(r, u"ReadAll_RawSqliteQString/100000"_s, cpu, true), u"raw SQLite + QString"_s, std::nullopt);
+            benchmarkNs(r, u"ReadAll_RawSqliteQString/100000"_s, cpu, true), u"raw SQLite + QString"_s, 1.5);
     {
         // "Faster than the baseline": strictly below 1.
         const auto v = sampleMedian(r, u"grid dbgrid 1000000 ms"_s);

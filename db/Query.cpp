@@ -2,64 +2,21 @@
 
 #include "db/Convert.h"
 #include "db/Errors.h"
-#include "db/SchemaSql.h"
+#include "db/LocalSql.h"
+#include "db/PageReader.h"
+#include "db/RowCount.h"
+#include "db/RowStatements.h"
+#include "db/SqlToolkit.h"
 
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <algorithm>
-#include <optional>
 
 using namespace Qt::StringLiterals;
 
 namespace db {
 
 namespace {
-
-// Rows read per round trip. Small enough that the first screen costs little more than the
-// rows it shows, large enough that reading a whole result costs little per row.
-constexpr int kPageSize = 64;
-// Pages kept in memory; older ones are read again when needed.
-constexpr size_t kMaxPages = 128;
-
-enum PreparedKind { AscendingFrom, DescendingFrom, AfterKey, BeforeKey };
-
-QString quoted(const QString& identifier)
-{
-    return u'"' + identifier + u'"';
-}
-
-QString engineText(const QSqlError& error)
-{
-    QString text = error.databaseText().trimmed();
-    if (text.isEmpty())
-        text = error.driverText().trimmed();
-    if (text.isEmpty())
-        text = u"Unknown database error."_s;
-    return text;
-}
-
-// The count the embedded engine's triggers keep for a whole table, read without reading the
-// table. None when the file lacks them (made by an older program), or when they are gone with
-// the table itself: the table is then counted row by row, and a missing one fails as it should.
-std::optional<qint64> keptRowCount(const QSqlDatabase& database, const QString& table)
-{
-    QSqlQuery q(database);
-    q.setForwardOnly(true);
-    if (!q.prepare(u"SELECT \"rows\" FROM "_s + quoted(schema::rowCountsTable()) +
-                   u" WHERE \"name\" = ? AND (SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' "
-                   "AND tbl_name = ? AND name IN (?, ?)) = 2"_s))
-        return std::nullopt;
-    q.bindValue(0, table);
-    q.bindValue(1, table);
-    const QStringList triggers = schema::rowCountTriggers(table);
-    q.bindValue(2, triggers.at(0));
-    q.bindValue(3, triggers.at(1));
-    if (!q.exec() || !q.next())
-        return std::nullopt;
-    return q.value(0).toLongLong();
-}
 
 const QString kConflictMessage =
     u"The record was changed or deleted by another user since it was read. Nothing was saved; "
@@ -87,10 +44,7 @@ QString storable(const QString& text)
 
 Query::Query(QObject* parent) : QObject(parent) {}
 
-Query::~Query()
-{
-    m_prepared.clear();
-}
+Query::~Query() = default;
 
 void Query::setSession(Session* session)
 {
@@ -139,11 +93,6 @@ void Query::fail(const QString& message) const
     throw DatabaseError(name.isEmpty() ? message : u"%1: %2"_s.arg(name, message));
 }
 
-void Query::failEngine(const QSqlQuery& query) const
-{
-    throw DatabaseError(engineText(query.lastError()));
-}
-
 void Query::checkActive() const
 {
     if (m_state == State::Inactive)
@@ -160,8 +109,14 @@ void Query::checkModifiable() const
 void Query::checkEditing() const
 {
     checkActive();
-    if (m_state != State::Edit && m_state != State::Insert)
+    if (!isEditing())
         fail(u"Dataset not in edit or insert mode"_s);
+}
+
+void Query::checkField(int column) const
+{
+    if (column < 0 || column >= fieldCount())
+        fail(u"Field index out of range"_s);
 }
 
 void Query::setState(State state)
@@ -181,9 +136,11 @@ void Query::open()
     if (!m_session)
         m_session = &Session::instance();
 
-    localsql::Select select = localsql::parse(sqlText());
-    QStringList values;
+    const localsql::Select select = localsql::parse(sqlText());
+    QStringList columns;
+    QVariantList values;
     for (const localsql::Condition& c : select.where) {
+        columns.append(c.column);
         if (c.kind == localsql::Condition::Kind::Literal) {
             values.append(storable(c.value));
             continue;
@@ -194,18 +151,16 @@ void Query::open()
         values.append(storable(*found));
     }
     m_connection = m_session->connection(select.alias);
-    m_select = std::move(select);
+    m_whereColumns = std::move(columns);
     m_whereValues = std::move(values);
-    m_table = schema::findTable(m_select.table);
+    m_table = schema::findTable(select.table);
     m_emptyRow = Row(m_table->columns.size());
-    m_prepared.clear();
-    dropPages();
-    m_fetched = 0;
+    m_rows.setReader(nullptr);
+    m_rows.clearFetched();
 
-    m_count = int(countRows({}, {}));
-    // Compiling the statement that reads the rows finds a column the table lacks now, not at
-    // the first row shown.
-    prepared(AscendingFrom);
+    m_count = int(countRows());
+    m_rows.setReader(makePageReader(m_connection, *m_table, m_whereColumns, m_whereValues));
+    m_rows.reset(m_count);
     m_cur = 0;
     m_bof = true;
     m_eof = m_count == 0;
@@ -220,8 +175,7 @@ void Query::close()
 {
     if (m_state == State::Inactive)
         return;
-    m_prepared.clear();
-    dropPages();
+    m_rows.setReader(nullptr);
     m_buffer.clear();
     m_original.clear();
     m_modified = false;
@@ -236,174 +190,50 @@ void Query::close()
 
 // --- reading ---------------------------------------------------------------------------------
 
-QString Query::whereSql(bool withAnd) const
+QSqlQuery Query::run(const QString& sql, const QVariantList& values) const
 {
-    QString sql;
-    for (const localsql::Condition& c : m_select.where)
-        sql += (sql.isEmpty() ? u" WHERE "_s : u" AND "_s) + quoted(c.column) + u" = ?"_s;
-    if (withAnd)
-        sql += sql.isEmpty() ? u" WHERE "_s : u" AND "_s;
-    return sql;
-}
-
-void Query::bindWhere(QSqlQuery& q) const
-{
-    for (int i = 0; i < m_whereValues.size(); ++i)
-        q.bindValue(i, m_whereValues.at(i));
-}
-
-QSqlQuery& Query::prepared(int kind) const
-{
-    auto found = m_prepared.find(kind);
-    if (found != m_prepared.end())
-        return *found->second;
-
-    QStringList columns;
-    for (const schema::Column& c : m_table->columns)
-        columns.append(quoted(c.name));
-    const QString key = quoted(m_table->columns.at(schema::kKeyColumn).name);
-    QString sql = u"SELECT "_s + columns.join(u',') + u" FROM "_s + quoted(m_table->name);
-    switch (kind) {
-    case AscendingFrom:
-        sql += whereSql(false) + u" ORDER BY "_s + key + u" LIMIT ? OFFSET ?"_s;
-        break;
-    case DescendingFrom:
-        sql += whereSql(false) + u" ORDER BY "_s + key + u" DESC LIMIT ? OFFSET ?"_s;
-        break;
-    case AfterKey:
-        sql += whereSql(true) + key + u" > ? ORDER BY "_s + key + u" LIMIT ?"_s;
-        break;
-    case BeforeKey:
-        sql += whereSql(true) + key + u" < ? ORDER BY "_s + key + u" DESC LIMIT ?"_s;
-        break;
-    }
-    auto q = std::make_unique<QSqlQuery>(m_connection.database());
-    q->setForwardOnly(true);
-    if (!q->prepare(sql))
-        failEngine(*q);
-    return *m_prepared.emplace(kind, std::move(q)).first->second;
-}
-
-qint64 Query::countRows(const QString& extra, const QVariant& bound) const
-{
-    if (extra.isEmpty() && m_whereValues.isEmpty() && m_connection.dialect == Dialect::Sqlite) {
-        if (const std::optional<qint64> kept = keptRowCount(m_connection.database(), m_table->name))
-            return *kept;
-    }
-    QString sql = u"SELECT COUNT(*) FROM "_s + quoted(m_table->name) + whereSql(!extra.isEmpty()) + extra;
     QSqlQuery q(m_connection.database());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        failEngine(q);
-    bindWhere(q);
-    if (!extra.isEmpty())
-        q.bindValue(int(m_whereValues.size()), bound);
-    if (!q.exec() || !q.next())
-        failEngine(q);
+        throw DatabaseError(sql::engineText(q));
+    sql::bindValues(q, values);
+    if (!q.exec())
+        throw DatabaseError(sql::engineText(q));
+    return q;
+}
+
+qint64 Query::countRows() const
+{
+    if (m_whereValues.isEmpty() && m_connection.dialect == Dialect::Sqlite) {
+        if (const std::optional<qint64> kept = schema::keptRowCount(m_connection.database(), m_table->name))
+            return *kept;
+    }
+    QSqlQuery q = run(rowsql::countRows(*m_table, m_whereColumns), m_whereValues);
+    if (!q.next())
+        throw DatabaseError(sql::engineText(q));
     return q.value(0).toLongLong();
 }
 
-void Query::fetchPage(int pageIndex, Page& page) const
+qint64 Query::countKeysBelow(qint64 key) const
 {
-    const int from = pageIndex * kPageSize;
-    const int to = std::min(m_count, from + kPageSize);
-    const int wanted = to - from;
-    if (wanted <= 0)
-        return;
-
-    // Continue from a neighbouring page by key where one is at hand: that costs the same
-    // anywhere in the table. Otherwise count from whichever end is nearer.
-    const auto before = m_pages.find(pageIndex - 1);
-    const auto after = m_pages.find(pageIndex + 1);
-    const int w = int(m_whereValues.size());
-    QSqlQuery* q = nullptr;
-    bool reversed = false;
-    if (before != m_pages.end() && before->second.rows.size() == kPageSize) {
-        q = &prepared(AfterKey);
-        bindWhere(*q);
-        q->bindValue(w, before->second.rows.constLast().at(schema::kKeyColumn));
-        q->bindValue(w + 1, wanted);
-    } else if (after != m_pages.end() && !after->second.rows.isEmpty()) {
-        q = &prepared(BeforeKey);
-        bindWhere(*q);
-        q->bindValue(w, after->second.rows.constFirst().at(schema::kKeyColumn));
-        q->bindValue(w + 1, wanted);
-        reversed = true;
-    } else if (from <= m_count / 2) {
-        q = &prepared(AscendingFrom);
-        bindWhere(*q);
-        q->bindValue(w, wanted);
-        q->bindValue(w + 1, from);
-    } else {
-        q = &prepared(DescendingFrom);
-        bindWhere(*q);
-        q->bindValue(w, wanted);
-        q->bindValue(w + 1, m_count - to);
-        reversed = true;
-    }
-    if (!q->exec())
-        failEngine(*q);
-    const int columns = int(m_table->columns.size());
-    page.rows.reserve(wanted);
-    while (q->next()) {
-        Row row(columns);
-        for (int c = 0; c < columns; ++c)
-            row[c] = q->value(c);
-        page.rows.append(std::move(row));
-    }
-    m_fetched += page.rows.size();
-    q->finish();
-    if (reversed)
-        std::reverse(page.rows.begin(), page.rows.end());
-}
-
-const Query::Page& Query::page(int pageIndex) const
-{
-    auto found = m_pages.find(pageIndex);
-    if (found != m_pages.end()) {
-        if (m_lru.front() != pageIndex) {
-            m_lru.remove(pageIndex);
-            m_lru.push_front(pageIndex);
-        }
-        return found->second;
-    }
-    Page fresh;
-    fetchPage(pageIndex, fresh);
-    m_lru.push_front(pageIndex);
-    const Page& stored = m_pages.emplace(pageIndex, std::move(fresh)).first->second;
-    while (m_lru.size() > kMaxPages) {
-        m_pages.erase(m_lru.back());
-        m_lru.pop_back();
-    }
-    return stored;
-}
-
-void Query::dropPages()
-{
-    m_pages.clear();
-    m_lru.clear();
-}
-
-const Query::Row& Query::emptyRow() const
-{
-    return m_emptyRow;
+    QSqlQuery q = run(rowsql::countRows(*m_table, m_whereColumns, true), m_whereValues + QVariantList{key});
+    if (!q.next())
+        throw DatabaseError(sql::engineText(q));
+    return q.value(0).toLongLong();
 }
 
 const Query::Row& Query::storedRow(int index) const
 {
-    if (index < 0 || index >= m_count)
-        return emptyRow();
-    const Page& p = page(index / kPageSize);
-    const int offset = index % kPageSize;
     // Rows removed elsewhere since the count was taken read as empty.
-    return offset < p.rows.size() ? p.rows.at(offset) : emptyRow();
+    const Row* row = m_rows.row(index);
+    return row ? *row : m_emptyRow;
 }
 
 // --- navigation ------------------------------------------------------------------------------
 
 void Query::leaveRow()
 {
-    if (m_state != State::Edit && m_state != State::Insert)
+    if (!isEditing())
         return;
     updateRecord();
     if (m_modified)
@@ -500,8 +330,7 @@ int Query::fieldCount() const
 QString Query::fieldName(int column) const
 {
     checkActive();
-    if (column < 0 || column >= fieldCount())
-        fail(u"Field index out of range"_s);
+    checkField(column);
     return m_table->columns.at(column).name;
 }
 
@@ -522,17 +351,15 @@ int Query::fieldIndex(const QString& name) const
 int Query::fieldSize(int column) const
 {
     checkActive();
-    if (column < 0 || column >= fieldCount())
-        fail(u"Field index out of range"_s);
+    checkField(column);
     return m_table->columns.at(column).size;
 }
 
 QString Query::fieldText(int column) const
 {
     checkActive();
-    if (column < 0 || column >= fieldCount())
-        fail(u"Field index out of range"_s);
-    if (m_state == State::Edit || m_state == State::Insert)
+    checkField(column);
+    if (isEditing())
         return m_buffer.at(column).toString();
     return storedRow(m_cur).at(column).toString();
 }
@@ -545,8 +372,7 @@ QString Query::fieldText(const QString& name) const
 void Query::setFieldText(int column, const QString& text)
 {
     checkEditing();
-    if (column < 0 || column >= fieldCount())
-        fail(u"Field index out of range"_s);
+    checkField(column);
     const schema::Column& c = m_table->columns.at(column);
     QVariant value;
     if (c.type == schema::ColumnType::Integer) {
@@ -581,7 +407,7 @@ void Query::setFieldText(const QString& name, const QString& text)
 void Query::edit()
 {
     checkActive();
-    if (m_state == State::Edit || m_state == State::Insert)
+    if (isEditing())
         return;
     checkModifiable();
     if (m_count == 0) {
@@ -659,44 +485,15 @@ void Query::refreshRecord()
         fail(u"Dataset not in browse mode"_s);
     if (m_count == 0)
         fail(u"Cannot perform this operation on an empty dataset"_s);
-    const QVariant key = storedRow(m_cur).at(schema::kKeyColumn);
-    QStringList columns;
-    for (const schema::Column& c : m_table->columns)
-        columns.append(quoted(c.name));
-    QSqlQuery q(m_connection.database());
-    q.setForwardOnly(true);
-    if (!q.prepare(u"SELECT "_s + columns.join(u',') + u" FROM "_s + quoted(m_table->name) + u" WHERE "_s +
-                   quoted(m_table->columns.at(schema::kKeyColumn).name) + u" = ?"_s))
-        failEngine(q);
-    q.bindValue(0, key);
-    if (!q.exec())
-        failEngine(q);
+    QSqlQuery q = run(rowsql::selectByKey(*m_table), {storedRow(m_cur).at(schema::kKeyColumn)});
     if (!q.next())
         throw ConflictError(kDeletedMessage);
     Row fresh(m_table->columns.size());
     for (int c = 0; c < fresh.size(); ++c)
         fresh[c] = q.value(c);
-    auto p = m_pages.find(m_cur / kPageSize);
-    if (p != m_pages.end() && m_cur % kPageSize < p->second.rows.size())
-        p->second.rows[m_cur % kPageSize] = fresh;
+    m_rows.replace(m_cur, fresh);
     emit rowChanged(m_cur);
     emit currentChanged();
-}
-
-QString Query::nullSafeEquals() const
-{
-    return m_connection.dialect == Dialect::Postgres ? u" IS NOT DISTINCT FROM ?"_s : u" IS ?"_s;
-}
-
-// Requires every column still to hold the value it was read with.
-QString Query::conflictCondition(const Row& original, QVariantList& values) const
-{
-    QStringList parts;
-    for (int c = 0; c < fieldCount(); ++c) {
-        parts.append(quoted(m_table->columns.at(c).name) + nullSafeEquals());
-        values.append(original.at(c));
-    }
-    return parts.join(u" AND "_s);
 }
 
 void Query::post()
@@ -705,29 +502,11 @@ void Query::post()
     updateRecord();
     if (m_beforePost)
         m_beforePost();
-    QSqlDatabase database = m_connection.database();
-    QSqlQuery q(database);
     if (m_state == State::Edit) {
-        QStringList assignments;
-        QVariantList values;
-        for (int c = 0; c < fieldCount(); ++c) {
-            if (m_changed.testBit(c) && m_buffer.at(c) != m_original.at(c)) {
-                assignments.append(quoted(m_table->columns.at(c).name) + u" = ?"_s);
-                values.append(m_buffer.at(c));
-            }
-        }
-        if (!assignments.isEmpty()) {
-            const QString sql = u"UPDATE "_s + quoted(m_table->name) + u" SET "_s + assignments.join(u", "_s) +
-                                u" WHERE "_s + conflictCondition(m_original, values);
-            if (!q.prepare(sql))
-                failEngine(q);
-            for (int i = 0; i < values.size(); ++i)
-                q.bindValue(i, values.at(i));
-            if (!q.exec())
-                failEngine(q);
-            if (q.numRowsAffected() == 0)
-                throw ConflictError(kConflictMessage);
-        }
+        const rowsql::Statement update =
+            rowsql::updateRow(*m_table, m_original, m_buffer, m_changed, m_connection.dialect);
+        if (!update.sql.isEmpty() && run(update.sql, update.values).numRowsAffected() == 0)
+            throw ConflictError(kConflictMessage);
         const bool keyChanged = m_buffer.at(schema::kKeyColumn) != m_original.at(schema::kKeyColumn);
         const Row written = m_buffer;
         m_buffer.clear();
@@ -737,36 +516,17 @@ void Query::post()
             reloadAfterWrite(written.at(schema::kKeyColumn).toLongLong());
             return;
         }
-        auto p = m_pages.find(m_cur / kPageSize);
-        if (p != m_pages.end() && m_cur % kPageSize < p->second.rows.size())
-            p->second.rows[m_cur % kPageSize] = written;
+        m_rows.replace(m_cur, written);
         emit rowChanged(m_cur);
         emit currentChanged();
         return;
     }
 
     // Insert: only the columns that were given a value; the table's defaults fill the rest.
-    QStringList columns;
-    QVariantList values;
-    for (int c = 0; c < fieldCount(); ++c) {
-        if (m_changed.testBit(c) && !m_buffer.at(c).isNull()) {
-            columns.append(quoted(m_table->columns.at(c).name));
-            values.append(m_buffer.at(c));
-        }
-    }
-    const QString key = quoted(m_table->columns.at(schema::kKeyColumn).name);
-    QString sql = u"INSERT INTO "_s + quoted(m_table->name);
-    if (columns.isEmpty())
-        sql += u" DEFAULT VALUES"_s;
-    else
-        sql += u" ("_s + columns.join(u',') + u") VALUES ("_s + QStringList(columns.size(), u"?"_s).join(u',') + u')';
-    sql += u" RETURNING "_s + key;
-    if (!q.prepare(sql))
-        failEngine(q);
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values.at(i));
-    if (!q.exec() || !q.next())
-        failEngine(q);
+    const rowsql::Statement insert = rowsql::insertReturningKey(*m_table, m_buffer, m_changed);
+    QSqlQuery q = run(insert.sql, insert.values);
+    if (!q.next())
+        throw DatabaseError(sql::engineText(q));
     const qint64 newKey = q.value(0).toLongLong();
     q.finish();
     const int at = m_insertAt;
@@ -782,10 +542,10 @@ void Query::post()
 // row with this key.
 void Query::reloadAfterWrite(qint64 keepKey)
 {
-    dropPages();
-    m_count = int(countRows({}, {}));
-    const QString key = quoted(m_table->columns.at(schema::kKeyColumn).name);
-    m_cur = std::clamp(int(countRows(key + u" < ?"_s, keepKey)), 0, std::max(0, m_count - 1));
+    m_rows.reset(m_count);
+    m_count = int(countRows());
+    m_rows.reset(m_count);
+    m_cur = std::clamp(int(countKeysBelow(keepKey)), 0, std::max(0, m_count - 1));
     m_bof = m_cur == 0;
     m_eof = m_count == 0;
     emit rowsReset();
@@ -805,22 +565,13 @@ void Query::deleteRecord()
     if (m_state == State::Edit)
         cancel();
 
-    const Row original = storedRow(m_cur);
-    QVariantList values;
-    const QString sql = u"DELETE FROM "_s + quoted(m_table->name) + u" WHERE "_s + conflictCondition(original, values);
-    QSqlQuery q(m_connection.database());
-    if (!q.prepare(sql))
-        failEngine(q);
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values.at(i));
-    if (!q.exec())
-        failEngine(q);
-    if (q.numRowsAffected() == 0)
+    const rowsql::Statement remove = rowsql::deleteRow(*m_table, storedRow(m_cur), m_connection.dialect);
+    if (run(remove.sql, remove.values).numRowsAffected() == 0)
         throw ConflictError(kConflictMessage);
 
     const int removed = m_cur;
-    dropPages();
     m_count -= 1;
+    m_rows.reset(m_count);
     m_cur = std::clamp(m_cur, 0, std::max(0, m_count - 1));
     m_eof = m_count == 0 || m_eof;
     emit rowRemoved(removed);

@@ -1,19 +1,15 @@
 #pragma once
 
-#include "db/LocalSql.h"
+#include "db/RowPages.h"
 #include "db/Schema.h"
 #include "db/Session.h"
 
 #include <QBitArray>
 #include <QHash>
-#include <QList>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
-#include <list>
-#include <memory>
-#include <unordered_map>
 
 class QSqlQuery;
 
@@ -104,7 +100,7 @@ public:
 
     // Rows read from the engine since the result was opened. Exists for tests and benchmarks
     // that show a large result is read in parts.
-    qint64 fetchedRowCount() const { return m_fetched; }
+    qint64 fetchedRowCount() const { return m_rows.fetched(); }
 
 signals:
     void stateChanged();
@@ -123,33 +119,24 @@ signals:
     void rowRemoved(int displayRow);
 
 private:
-    using Row = QList<QVariant>;
-    struct Page {
-        QList<Row> rows;
-    };
+    using Row = RowPages::Row;
 
     [[noreturn]] void fail(const QString& message) const;
-    [[noreturn]] void failEngine(const QSqlQuery& query) const;
     void checkActive() const;
     void checkModifiable() const;
     void checkEditing() const;
+    void checkField(int column) const;
+    bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
     void setState(State state);
     void leaveRow();
     void moveToIndex(int index);
     void beginInsert(int at);
-    const Row& emptyRow() const;
 
     const Row& storedRow(int index) const;
-    const Page& page(int pageIndex) const;
-    void fetchPage(int pageIndex, Page& page) const;
-    void dropPages();
-    QString whereSql(bool withAnd) const;
-    void bindWhere(QSqlQuery& q) const;
-    QSqlQuery& prepared(int kind) const;
-    qint64 countRows(const QString& extra, const QVariant& bound) const;
+    qint64 countRows() const;
+    qint64 countKeysBelow(qint64 key) const;
+    QSqlQuery run(const QString& sql, const QVariantList& values) const;
     void reloadAfterWrite(qint64 keepKey);
-    QString conflictCondition(const Row& original, QVariantList& values) const;
-    QString nullSafeEquals() const;
 
     Session* m_session = nullptr;
     QStringList m_sql;
@@ -159,8 +146,8 @@ private:
     State m_state = State::Inactive;
     Connection m_connection;
     const schema::Table* m_table = nullptr;
-    localsql::Select m_select;
-    QStringList m_whereValues; // bound in order of the conditions
+    QStringList m_whereColumns;
+    QVariantList m_whereValues; // bound in order of the conditions
 
     int m_count = 0;
     int m_cur = 0; // index of the current stored row
@@ -175,10 +162,7 @@ private:
     int m_insertAt = -1;
 
     Row m_emptyRow;
-    mutable qint64 m_fetched = 0;
-    mutable std::unordered_map<int, Page> m_pages;
-    mutable std::list<int> m_lru;
-    mutable std::unordered_map<int, std::unique_ptr<QSqlQuery>> m_prepared;
+    mutable RowPages m_rows;
     std::function<void()> m_beforePost;
 };
 

@@ -6,7 +6,6 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -17,11 +16,6 @@ namespace {
 // Any number of the server's own: it only has to be the same on every workstation.
 constexpr qint64 kCreateLock = 0x47414900;
 constexpr qint64 kKeyLock = 0x47414901;
-
-QString literal(const QString& text)
-{
-    return u'\'' + QString(text).replace(u"'"_s, u"''"_s) + u'\'';
-}
 
 // Keys written by hand (the question editor shows the key like any other column) must not be
 // handed out again by the server's generator, so it is moved past them. The lock keeps two
@@ -54,7 +48,7 @@ QString columnSql(const Column& c, Dialect dialect)
     else
         def += dialect == Dialect::Postgres ? u"VARCHAR(%1)"_s.arg(c.size) : u"TEXT"_s;
     if (c.hasDefault)
-        def += u" DEFAULT "_s + literal(c.defaultValue);
+        def += u" DEFAULT "_s + sql::quoteLiteral(c.defaultValue);
     return def;
 }
 
@@ -66,16 +60,6 @@ void exec(const QSqlDatabase& database, const QString& sql, const QString& where
 }
 
 } // namespace
-
-QString rowCountsTable()
-{
-    return u"gai_row_counts"_s;
-}
-
-QStringList rowCountTriggers(const QString& table)
-{
-    return {table + u"_count_insert"_s, table + u"_count_delete"_s};
-}
 
 QStringList createStatements(const Table& table, Dialect dialect)
 {
@@ -91,27 +75,15 @@ QStringList createStatements(const Table& table, Dialect dialect)
     if (dialect == Dialect::Sqlite) {
         // The embedded engine counts a table by reading all of it; a work window asks for the
         // count at every opening. Triggers keep it instead, in the same transaction as the change.
-        const QString counts = sql::quoteIdentifier(rowCountsTable());
-        const QString name = literal(table.name);
-        statements.append(
-            u"CREATE TABLE IF NOT EXISTS %1 (\"name\" TEXT PRIMARY KEY, \"rows\" INTEGER NOT NULL)"_s.arg(counts));
-        statements.append(u"INSERT OR REPLACE INTO %1 (\"name\", \"rows\") SELECT %2, COUNT(*) FROM %3"_s.arg(
-            counts, name, sql::quoteIdentifier(table.name)));
-        const QStringList triggers = rowCountTriggers(table.name);
-        for (const auto& [trigger, event, change] :
-             {std::tuple{triggers.at(0), u"INSERT"_s, u"+"_s}, std::tuple{triggers.at(1), u"DELETE"_s, u"-"_s}})
-            statements.append(u"CREATE TRIGGER IF NOT EXISTS %1 AFTER %2 ON %3 BEGIN UPDATE %4 SET \"rows\" = "
-                              "\"rows\" %5 1 WHERE \"name\" = %6; END"_s.arg(sql::quoteIdentifier(trigger), event,
-                                                                             sql::quoteIdentifier(table.name), counts,
-                                                                             change, name));
+        statements.append(rowCountStatements(table.name));
     }
     if (dialect == Dialect::Postgres) {
         const QString key = table.columns.at(kKeyColumn).name;
         statements.append(keyAheadFunctionSql());
         statements.append(u"CREATE OR REPLACE TRIGGER %1 AFTER INSERT OR UPDATE OF %2 ON %3 FOR EACH ROW "
-                          "EXECUTE FUNCTION gai_key_ahead(%4)"_s.arg(sql::quoteIdentifier(table.name + u"_key_ahead"_s),
-                                                                     sql::quoteIdentifier(key),
-                                                                     sql::quoteIdentifier(table.name), literal(key)));
+                          "EXECUTE FUNCTION gai_key_ahead(%4)"_s.arg(
+                              sql::quoteIdentifier(table.name + u"_key_ahead"_s), sql::quoteIdentifier(key),
+                              sql::quoteIdentifier(table.name), sql::quoteLiteral(key)));
     }
     return statements;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/RowCount.h" // the embedded engine's tables also keep their row counts
 #include "db/Schema.h"
 #include "db/Session.h"
 
@@ -14,12 +15,6 @@ namespace db::schema {
 // The statements that create a table with its index and, on PostgreSQL, the trigger that keeps
 // the key generator ahead of keys written by hand (as the embedded engine's keys are).
 QStringList createStatements(const Table& table, Dialect dialect);
-
-// The embedded engine's table of row counts, kept by triggers on each exam table it creates: one
-// row per table ("name", "rows"). A file made without it is counted row by row.
-QString rowCountsTable();
-// The triggers that keep a table's count: on insert, on delete.
-QStringList rowCountTriggers(const QString& table);
 
 // The exam tables the database lacks, in table order.
 QList<const Table*> missingTables(const QSqlDatabase& database, Dialect dialect);

@@ -19,6 +19,13 @@ QString quoteIdentifier(const QString& identifier)
     return u'"' + quoted + u'"';
 }
 
+QString quoteLiteral(const QString& text)
+{
+    QString quoted = text;
+    quoted.replace(u'\'', u"''"_s);
+    return u'\'' + quoted + u'\'';
+}
+
 QString engineText(const QSqlError& error)
 {
     QString text = error.databaseText().trimmed();
@@ -48,6 +55,12 @@ QString engineText(const QSqlQuery& query)
     // lastQuery() is the statement as written, with its placeholders: never the bound values.
     qCDebug(lcSql).noquote() << "statement failed:" << query.lastQuery() << "--" << loggable(error);
     return engineText(error);
+}
+
+void bindValues(QSqlQuery& query, const QVariantList& values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
 }
 
 void logFailure(const QString& what, const QSqlError& error)

@@ -3,6 +3,7 @@
 #include <QLoggingCategory>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariantList>
 
 class QSqlError;
 class QSqlQuery;
@@ -19,11 +20,18 @@ Q_DECLARE_LOGGING_CATEGORY(lcSql)
 // A table or column name as both engines read it: in double quotes, inner quotes doubled.
 QString quoteIdentifier(const QString& identifier);
 
+// A text as an SQL string literal, in single quotes, inner quotes doubled: for schema statements,
+// which take no bound values.
+QString quoteLiteral(const QString& text);
+
 // The engine's own message for an error, or the driver's when the engine gave none.
 QString engineText(const QSqlError& error);
 
 // The engine's message for the last error of `query`, logged with its statement.
 QString engineText(const QSqlQuery& query);
+
+// Binds `values` to a prepared statement's placeholders in order, from the first.
+void bindValues(QSqlQuery& query, const QVariantList& values);
 
 // Logs a failed statement that ran outside a QSqlQuery (a transaction, a connection).
 void logFailure(const QString& what, const QSqlError& error);
