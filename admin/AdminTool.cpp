@@ -91,8 +91,15 @@ int AdminTool::run(const QStringList& arguments)
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         parser.addOption(folderOption());
         parser.addOption(helpOption());
-        for (const Command& command : commands())
-            parser.addOptions(command.options);
+        // Commands may share an option (--user): it is added once.
+        QStringList added;
+        for (const Command& command : commands()) {
+            for (const QCommandLineOption& option : command.options) {
+                if (!added.contains(option.names().constFirst()))
+                    parser.addOption(option);
+                added += option.names();
+            }
+        }
         if (!parser.parse(QStringList{u"gai-admin"_s} + arguments)) {
             const QStringList unknown = parser.unknownOptionNames();
             if (!unknown.isEmpty())

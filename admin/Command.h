@@ -65,5 +65,7 @@ Command addUserCommand();
 Command copyCommand();
 Command backupCommand();
 Command restoreCommand();
+Command attemptsCommand();
+Command protocolCommand();
 
 } // namespace admin

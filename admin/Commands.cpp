@@ -10,6 +10,8 @@ const QList<Command>& commands()
         copyCommand(),
         backupCommand(),
         restoreCommand(),
+        attemptsCommand(),
+        protocolCommand(),
     };
     return all;
 }

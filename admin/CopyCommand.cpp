@@ -1,4 +1,5 @@
 #include "admin/Command.h"
+#include "admin/RecordsCopy.h"
 #include "db/Errors.h"
 #include "db/Schema.h"
 #include "db/SchemaSql.h"
@@ -150,9 +151,12 @@ void copy(CommandContext& context)
     int cut = 0;
     const qint64 copiedUsers = copyTable(from.database(), to, db::schema::usersTable(), cut);
     const qint64 copiedQuestions = copyTable(from.database(), to, db::schema::questionsTable(), cut);
+    const RecordsCopied records = copyRecords(from.database(), to, target.dialect);
     transaction.commit();
     context.out << u"Copied %1 users and %2 questions from %3 to %4.\n"_s.arg(
         QString::number(copiedUsers), QString::number(copiedQuestions), nativeFile, target.description);
+    if (records.attempts > 0)
+        context.out << u"Copied %1 recorded attempts with %2 answers.\n"_s.arg(records.attempts).arg(records.answers);
     if (cut > 0)
         context.out << u"Texts longer than their column, cut to its size: %1.\n"_s.arg(cut);
 }
@@ -163,8 +167,8 @@ Command copyCommand()
 {
     return {u"copy"_s,
             u"copy SOURCE"_s,
-            u"copy the users and questions of an embedded gai.sqlite (the file,\n"
-            "or a folder holding it) into the database; its tables must be empty"_s,
+            u"copy the users, questions and exam records of an embedded gai.sqlite\n"
+            "(the file, or a folder holding it) into the database; its tables must be empty"_s,
             {},
             copy};
 }

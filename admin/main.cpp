@@ -1,13 +1,22 @@
 #include "admin/AdminTool.h"
 #include "admin/PasswordPrompt.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
+#include <memory>
 
 // gai-admin: command-line preparation of the exam database (see AdminTool.h).
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    // The fonts of a protocol need a GUI application; it shows no window, so it needs no display.
+    // The other commands stay plain console programs.
+    bool drawsProtocol = false;
+    for (int i = 1; i < argc; ++i)
+        drawsProtocol = drawsProtocol || qstrcmp(argv[i], "protocol") == 0;
+    if (drawsProtocol && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QCoreApplication> app =
+        drawsProtocol ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList arguments = QCoreApplication::arguments();

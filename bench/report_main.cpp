@@ -288,6 +288,9 @@ int main(int argc, char** argv)
             benchmarkNs(r, u"SignInLookup_Dataset/1000"_s, cpu), u"at 1000"_s, 2.0);
     t.single(u"5 password verification (Argon2id, interactive)"_s,
              benchmarkNs(r, u"SignInVerify_Argon2id/iterations:3"_s, cpu), u"slow on purpose"_s);
+    t.ratio(u"8 end of an exam of 100 questions with its record (wall clock)"_s,
+            benchmarkNs(r, u"ExamEnd_WithRecord/real_time"_s, Clock::Wall),
+            benchmarkNs(r, u"ExamEnd_CountersOnly/real_time"_s, Clock::Wall), u"counters alone"_s, 2.0);
     t.ratio(u"6 post, one row, durable (wall clock)"_s, benchmarkNs(r, u"Post_Dataset"_s, Clock::Wall),
             benchmarkNs(r, u"Post_RawSqlite"_s, Clock::Wall), u"raw SQLite UPDATE"_s, 1.5);
     {

@@ -1,6 +1,7 @@
 #include "db/SchemaSql.h"
 
 #include "db/Errors.h"
+#include "db/RecordsSchema.h"
 #include "db/SqlToolkit.h"
 
 #include <QSqlDatabase>
@@ -114,7 +115,7 @@ QList<const Table*> missingTables(const QSqlDatabase& database, Dialect dialect)
 
 QStringList createMissingTables(const QSqlDatabase& database, Dialect dialect, const QString& where)
 {
-    if (missingTables(database, dialect).isEmpty())
+    if (missingTables(database, dialect).isEmpty() && !records::needsRecordTables(database, dialect))
         return {};
     QSqlDatabase db = database;
     sql::Transaction transaction(db, where);
@@ -127,6 +128,7 @@ QStringList createMissingTables(const QSqlDatabase& database, Dialect dialect, c
             exec(db, statement, where);
         created.append(table->name);
     }
+    created += records::createRecordTables(db, dialect, where);
     transaction.commit();
     return created;
 }

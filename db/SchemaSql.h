@@ -19,7 +19,8 @@ QStringList createStatements(const Table& table, Dialect dialect);
 // The exam tables the database lacks, in table order.
 QList<const Table*> missingTables(const QSqlDatabase& database, Dialect dialect);
 
-// Creates the tables the database lacks, all or none, and returns their names. Several
+// Creates the tables the database lacks, all or none, exam records included (RecordsSchema.h),
+// and returns their names. Several
 // workstations starting at once create them once. An engine error is a DatabaseError with
 // the engine's message and then `where` on a line of its own.
 QStringList createMissingTables(const QSqlDatabase& database, Dialect dialect, const QString& where);

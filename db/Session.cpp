@@ -118,7 +118,9 @@ void openEmbedded(const QString& connectionName, const QString& aliasFolder)
         if (contents != Contents::SomeTables)
             exec(db, u"PRAGMA journal_mode=WAL"_s, file);
         exec(db, u"PRAGMA synchronous=FULL"_s, file);
-        if (contents == Contents::Nothing)
+        // A file from before the exam records gets their tables here; one lacking an exam table is
+        // left alone (above).
+        if (contents != Contents::SomeTables)
             schema::createMissingTables(db, Dialect::Sqlite, u"File: %1"_s.arg(QDir::toNativeSeparators(file)));
     } catch (...) {
         db.close();

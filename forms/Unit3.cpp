@@ -2,11 +2,14 @@
 
 #include "controls/Guard.h"
 #include "controls/MessageBoxes.h"
-#include "core/ExamResult.h"
+#include "core/AttemptRecord.h"
+#include "core/Protocol.h"
 #include "db/Convert.h"
+#include "db/Errors.h"
 #include "db/Query.h"
 #include "db/Schema.h"
 #include "forms/FormHelpers.h"
+#include "forms/Program.h"
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
 
@@ -14,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlDatabase>
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <exception>
@@ -121,8 +125,10 @@ void TForm3::Button1Click()
     if (!m_exam.running())
         return;
     // Converted first: a right answer that is not an integer leaves the press without effect.
-    const int rightAnswer = db::convert::toInt(Query1->fieldText(questions::RightAnswer));
-    m_exam.answer(checkedOption(), rightAnswer);
+    const QString rightText = Query1->fieldText(questions::RightAnswer);
+    const int rightAnswer = db::convert::toInt(rightText);
+    m_exam.answer(checkedOption(), rightAnswer,
+                  {Query1->fieldText(questions::ID).toLongLong(), Query1->fieldText(questions::Question), rightText});
     Panels[2]->setText(u"Текущие правильные ответы:"_s + QString::number(m_exam.count()));
     if (Query1->recNo() == Query1->recordCount()) {
         finishExam();
@@ -135,15 +141,26 @@ void TForm3::Button1Click()
 void TForm3::finishExam()
 {
     m_exam.finish();
-    // The attempt is in the table before the message goes up, so ending the program while the
+    // The attempt is in the tables before the message goes up, so ending the program while the
     // message waits cannot lose it; a failure to record is shown once the message is closed.
     std::exception_ptr recordingError;
+    qint64 attempt = 0;
+    const db::Connection* connection = nullptr;
     try {
-        core::recordExamResult(*Form2->Query1, m_exam.count());
+        connection = &forms::session().connection(u"GAI"_s);
+        attempt = core::recordAttempt(*Form2->Query1, *connection, m_exam.attempt());
     } catch (...) {
         recordingError = std::current_exception();
     }
     controls::messageBoxes().showMessage(u"Закончено, правильных ответов: "_s + QString::number(m_exam.count()));
     if (recordingError)
         std::rethrow_exception(recordingError);
+    // The office may want every exam on paper: gai.conf names the folder ([PROTOCOLS] FOLDER=).
+    // The attempt is recorded whatever becomes of its protocol.
+    const QString folder = core::protocolFolder(forms::databaseFolder());
+    if (folder.isEmpty())
+        return;
+    const QString error = core::writeProtocolInto(connection->database(), attempt, folder);
+    if (!error.isEmpty())
+        throw db::Error(error);
 }

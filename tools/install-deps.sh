@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql
     libsodium-dev libsqlite3-dev
     libgtest-dev libbenchmark-dev
-    xvfb xauth xdotool imagemagick fonts-dejavu-core
+    xvfb xauth xdotool imagemagick fonts-dejavu-core poppler-utils
     postgresql clang libclang-rt-14-dev
     dpkg-dev lintian desktop-file-utils appstream sqlite3
 )

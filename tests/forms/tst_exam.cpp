@@ -6,9 +6,12 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStatusBar>
+#include <QSysInfo>
 #include <array>
 
 using namespace Qt::StringLiterals;
@@ -44,6 +47,12 @@ QString triesAndBest(const TempDatabase& database)
 QString wholeRow(const TempDatabase& database)
 {
     return database.exec(u"SELECT * FROM \"UsersU\" WHERE \"NameU\" = ?"_s, {kLogin}).value(0);
+}
+
+// The recorded attempts, oldest first: "NameU|Questions|RightAnswers".
+QStringList attempts(const TempDatabase& database)
+{
+    return database.exec(u"SELECT \"NameU\", \"Questions\", \"RightAnswers\" FROM \"Attempts\" ORDER BY \"ID\""_s);
 }
 
 std::array<QRadioButton*, 4> options()
@@ -299,6 +308,122 @@ private slots:
         QCOMPARE(panelsAtEnd.mid(0, 2), atStart.mid(0, 2));
         QCOMPARE(triesAndBest(program.database()), after);
         QCOMPARE(boxes.rowsAtMessages, QStringList{after});
+
+        // The record: one attempt, one answer per press with the option the press counted (the
+        // last one chosen, 0 before any), the right answer as the question held it.
+        QCOMPARE(attempts(program.database()),
+                 QStringList{u"%1|%2|%3"_s.arg(kLogin).arg(rights.size()).arg(counts.last())});
+        const QStringList ids = program.database().exec(u"SELECT \"ID\" FROM \"Questions\" ORDER BY \"ID\""_s);
+        QStringList expectedAnswers;
+        int chosen = 0;
+        for (int i = 0; i < choices.size(); ++i) {
+            chosen = choices[i] != 0 ? choices[i] : chosen;
+            const bool correct = counts[i] > (i == 0 ? 0 : counts[i - 1]);
+            expectedAnswers.append(u"%1|%2|Вопрос %1|%3|%4|%5"_s.arg(i + 1)
+                                       .arg(ids.value(i))
+                                       .arg(chosen)
+                                       .arg(rights[i], correct ? u"1"_s : u"0"_s));
+        }
+        QCOMPARE(program.database().exec(u"SELECT \"Position\", \"QuestionID\", \"Question\", \"Chosen\", "
+                                         "\"RightAnswer\", \"Correct\" FROM \"AttemptAnswers\" ORDER BY "
+                                         "\"Position\""_s),
+                 expectedAnswers);
+        const QStringList times = program.database().exec(
+            u"SELECT \"StartedAt\", \"FinishedAt\", \"Workstation\", \"AttemptKey\" FROM \"Attempts\""_s);
+        const QStringList fields = times.value(0).split(u'|');
+        QCOMPARE(fields.size(), 4);
+        for (int i = 0; i < 2; ++i) {
+            const QDateTime time = QDateTime::fromString(fields[i], Qt::ISODate);
+            QVERIFY2(time.isValid() && fields[i].endsWith(u'Z') &&
+                         qAbs(time.secsTo(QDateTime::currentDateTimeUtc())) < 600,
+                     qPrintable(fields[i]));
+        }
+        QVERIFY(fields[0] <= fields[1]);
+        QCOMPARE(fields[2], QSysInfo::machineHostName());
+        QVERIFY2(QRegularExpression(u"^[0-9a-f]{32}$"_s).match(fields[3]).hasMatch(), qPrintable(fields[3]));
+    }
+
+    // gai.conf may ask for a protocol of every exam, in a folder of its own; without the setting
+    // nothing is written, and a folder that cannot be written is shown after the end message
+    // with the attempt recorded all the same.
+    void automaticProtocols_data()
+    {
+        QTest::addColumn<QString>("config");  // gai.conf, none when empty
+        QTest::addColumn<bool>("makeFolder"); // the folder "protocols" exists
+        QTest::addColumn<QString>("error");   // the box after the end message
+        QTest::newRow("no gai.conf") << QString() << true << QString();
+        QTest::newRow("no section") << u"# nothing to print\n"_s << true << QString();
+        QTest::newRow("relative folder") << u"[PROTOCOLS]\nFOLDER=protocols\n"_s << true << QString();
+        QTest::newRow("folder missing") << u"[protocols]\nfolder = protocols\n"_s << false
+                                        << u"error: Cannot write the protocol into %1: there is no such folder."_s;
+    }
+    void automaticProtocols()
+    {
+        QFETCH(QString, config);
+        QFETCH(bool, makeFolder);
+        QFETCH(QString, error);
+        ProgramFixture program;
+        const QDir folder(program.database().folder());
+        if (!config.isEmpty()) {
+            QFile conf(folder.filePath(u"gai.conf"_s));
+            QVERIFY(conf.open(QIODevice::WriteOnly));
+            conf.write(config.toUtf8());
+        }
+        if (makeFolder)
+            QVERIFY(folder.mkdir(u"protocols"_s));
+        addExaminee(program, u"-1"_s);
+        addQuestions(program.database(), {u"1"_s, u"2"_s});
+        QVERIFY(runSignedIn([&] {
+            Form1->N2->trigger();
+            choose(1);
+            pressAnswer();
+            pressAnswer();
+        }));
+        QStringList expectedBoxes{endMessage(1)};
+        if (!error.isEmpty())
+            expectedBoxes.append(error.arg(QDir::toNativeSeparators(folder.filePath(u"protocols"_s))));
+        QCOMPARE(program.boxes().shown, expectedBoxes);
+        QCOMPARE(attempts(program.database()), QStringList{kLogin + u"|2|1"_s});
+        QCOMPARE(triesAndBest(program.database()), u"1|1"_s);
+
+        const QStringList pdfs = QDir(folder.filePath(u"protocols"_s)).entryList({u"*.pdf"_s}, QDir::Files);
+        const bool wanted = config.contains(u"FOLDER"_s, Qt::CaseInsensitive) && makeFolder;
+        QCOMPARE(pdfs.size(), wanted ? 1 : 0);
+        if (!wanted)
+            return;
+        QVERIFY2(QRegularExpression(u"^\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d_ученик_\\d+\\.pdf$"_s)
+                     .match(pdfs.first())
+                     .hasMatch(),
+                 qPrintable(pdfs.first()));
+        QProcess text;
+        text.start(u"pdftotext"_s, {folder.filePath(u"protocols/"_s + pdfs.first()), u"-"_s});
+        QVERIFY(text.waitForFinished(30000));
+        const QString content = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY2(content.contains(kLogin) && content.contains(u"1 из 2"_s) && content.contains(u"Вопрос 2"_s),
+                 qPrintable(content));
+    }
+
+    // The history cannot be written: the end message, then the engine's error, and nothing of the
+    // attempt is written, counters included.
+    void historyThatCannotBeWrittenRecordsNothing()
+    {
+        ProgramFixture program;
+        addExaminee(program, u"-1"_s, u"2"_s, u"0"_s);
+        addQuestions(program.database(), {u"1"_s, u"2"_s});
+        QVERIFY(runSignedIn([&] {
+            Form1->N2->trigger();
+            program.database().exec(u"DROP TABLE \"AttemptAnswers\""_s);
+            choose(1);
+            pressAnswer();
+            pressAnswer();
+        }));
+        QCOMPARE(program.boxes().shown.size(), 2);
+        QCOMPARE(program.boxes().shown.value(0), endMessage(1));
+        QVERIFY2(program.boxes().shown.value(1).startsWith(u"error: "_s), qPrintable(program.boxes().shown.value(1)));
+        QVERIFY2(program.boxes().shown.value(1).contains(u"AttemptAnswers"_s),
+                 qPrintable(program.boxes().shown.value(1)));
+        QCOMPARE(triesAndBest(program.database()), u"2|0"_s);
+        QCOMPARE(attempts(program.database()), QStringList());
     }
 
     // Only the exact text "0" denies the exam, read from the table at the start: access switched
@@ -429,6 +554,7 @@ private slots:
         const QString rowBefore = wholeRow(program.database());
         QStringList startTexts;
         QString rowAfterFailure;
+        QStringList attemptsAfterFailure;
         db::Query::State stateAfterFailure{};
         QStringList boxesAfterFailure;
         QStringList restartTexts;
@@ -438,6 +564,7 @@ private slots:
             choose(1);
             pressAnswer();
             rowAfterFailure = wholeRow(program.database());
+            attemptsAfterFailure = attempts(program.database());
             stateAfterFailure = Form2->Query1->state();
             pressAnswer(); // the exam has ended even though it was not recorded
             boxesAfterFailure = program.boxes().shown;
@@ -449,10 +576,12 @@ private slots:
         QCOMPARE(startTexts, startPanels(tries, best));
         QCOMPARE(boxesAfterFailure, (QStringList{endMessage(1), error}));
         QCOMPARE(rowAfterFailure, rowBefore);
+        QCOMPARE(attemptsAfterFailure, QStringList());
         QCOMPARE(stateAfterFailure, db::Query::State::Browse);
         QCOMPARE(restartTexts, startPanels(u"4"_s, u"0"_s));
         QCOMPARE(program.boxes().shown, (QStringList{endMessage(1), error, endMessage(1)}));
         QCOMPARE(triesAndBest(program.database()), u"5|1"_s);
+        QCOMPARE(attempts(program.database()), QStringList{kLogin + u"|1|1"_s});
     }
 
     // Staff delete the examinee's row during the exam: the end message, then the engine's error.
@@ -469,6 +598,7 @@ private slots:
         QCOMPARE(program.boxes().shown,
                  (QStringList{endMessage(0), u"error: The record was deleted by another user."_s}));
         QCOMPARE(program.database().exec(u"SELECT COUNT(*) FROM \"UsersU\""_s), QStringList{u"0"_s});
+        QCOMPARE(attempts(program.database()), QStringList());
     }
 
     // A right answer that is not an integer: the conversion error, and the press changes

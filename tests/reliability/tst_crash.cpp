@@ -1,7 +1,9 @@
 // A program killed at any moment loses nothing it acknowledged and leaves no half-written row.
 //
 // gai_crash_writer posts users, exam results and question changes through the dataset and
-// reports each change before it starts and once it was acknowledged. This test kills it with
+// reports each change before it starts and once it was acknowledged. An exam result is the
+// user's counters, the attempt's row and its answer rows, all or none: every acknowledged attempt
+// has its history and its counters, and there is never one without the other. This test kills it with
 // SIGKILL at random moments, again and again on the same file, and after every kill checks that
 // the file passes SQLite's integrity check and holds exactly the acknowledged changes, plus at
 // most the one change that was under way, whole or not at all.
@@ -32,11 +34,17 @@ namespace {
 using Rows = QMap<qint64, QStringList>; // key -> columns 1..6
 using Tables = QMap<QString, Rows>;     // table name -> rows
 
+const QString kAttempts = u"Attempts"_s;
+const QStringList kTables{u"UsersU"_s, u"Questions"_s, kAttempts};
+
 struct Change {
-    QString kind; // add, edit, delete
+    QString kind; // add, edit, delete, exam
     QString table;
-    qint64 key = 0; // edit, delete; for add: from the acknowledgement
+    qint64 key = 0; // edit, delete, exam; for add: from the acknowledgement
     QStringList columns;
+    // exam: the attempt's row as readAndCheck() reads it, and its ID from the acknowledgement.
+    QStringList attempt;
+    qint64 attemptId = 0;
 };
 
 Change parseBegin(const QStringList& f)
@@ -46,6 +54,11 @@ Change parseBegin(const QStringList& f)
     c.table = f.value(2);
     if (c.kind == u"add"_s) {
         c.columns = f.mid(3);
+    } else if (c.kind == u"exam"_s) {
+        c.key = f.value(3).toLongLong();
+        c.columns = f.mid(4, 6);
+        // Key, user, login, questions, right answers, "chosen:correct" of each answer in order.
+        c.attempt = QStringList{f.value(10), f.value(3), f.value(4)} + f.mid(11, 3);
     } else {
         c.key = f.value(3).toLongLong();
         c.columns = f.mid(4);
@@ -61,12 +74,14 @@ void apply(Tables& tables, const Change& c)
             tables.remove(c.table);
     } else
         tables[c.table].insert(c.key, c.columns);
+    if (c.kind == u"exam"_s)
+        tables[kAttempts].insert(c.attemptId, c.attempt);
 }
 
 QString describe(const Tables& expected, const Tables& actual)
 {
     QStringList lines;
-    for (const QString& table : {u"UsersU"_s, u"Questions"_s}) {
+    for (const QString& table : kTables) {
         const Rows e = expected.value(table);
         const Rows a = actual.value(table);
         for (auto it = e.cbegin(); it != e.cend(); ++it) {
@@ -108,6 +123,8 @@ Transcript parse(const QByteArray& output)
             Change c = *t.underWay;
             if (c.kind == u"add"_s)
                 c.key = f.value(1).toLongLong();
+            if (c.kind == u"exam"_s)
+                c.attemptId = f.value(1).toLongLong();
             t.acknowledged.append(c);
             t.underWay.reset();
         }
@@ -165,12 +182,14 @@ private slots:
             if (t.underWay) {
                 Tables with = model;
                 Change c = *t.underWay;
-                if (c.kind == u"add"_s) {
-                    const Rows& rows = found.value(c.table);
-                    const Rows known = model.value(c.table);
-                    for (auto it = rows.cbegin(); it != rows.cend() && !c.key; ++it) {
+                if (c.kind == u"add"_s || c.kind == u"exam"_s) {
+                    const QString table = c.kind == u"add"_s ? c.table : kAttempts;
+                    qint64& key = c.kind == u"add"_s ? c.key : c.attemptId;
+                    const Rows& rows = found.value(table);
+                    const Rows known = model.value(table);
+                    for (auto it = rows.cbegin(); it != rows.cend() && !key; ++it) {
                         if (!known.contains(it.key()))
-                            c.key = it.key();
+                            key = it.key();
                     }
                 }
                 apply(with, c);
@@ -187,9 +206,11 @@ private slots:
             }
         }
         qInfo("%d runs killed; %d acknowledged changes checked; change under way found whole %d times, absent %d "
-              "times; %d kills before the first change; %lld users and %lld questions in the file",
+              "times; %d kills before the first change; %lld users, %lld questions and %lld attempts in the file",
               runs, acknowledged, underWayFound, underWayAbsent, beforeFirstChange,
-              qint64(model.value(u"UsersU"_s).size()), qint64(model.value(u"Questions"_s).size()));
+              qint64(model.value(u"UsersU"_s).size()), qint64(model.value(u"Questions"_s).size()),
+              qint64(model.value(kAttempts).size()));
+        QVERIFY2(!model.value(kAttempts).isEmpty(), "no attempt was ever recorded: the kills test no exam's end");
         QVERIFY2(acknowledged > runs, "the writer hardly got to write: the kills test nothing");
     }
 
@@ -323,6 +344,28 @@ private:
                 }
                 if (rows.isEmpty())
                     tables.remove(table);
+            }
+            // Each attempt with its answers in order; answers without their attempt are history
+            // without counters.
+            if (q.exec(u"SELECT a.\"ID\", a.\"AttemptKey\", a.\"UserID\", a.\"NameU\", a.\"Questions\", "
+                       "a.\"RightAnswers\", (SELECT group_concat(p, ',') FROM (SELECT \"Chosen\" || ':' || "
+                       "\"Correct\" AS p FROM \"AttemptAnswers\" WHERE \"AttemptID\" = a.\"ID\" ORDER BY "
+                       "\"Position\")) FROM \"Attempts\" a ORDER BY 1"_s)) {
+                Rows& rows = tables[kAttempts];
+                while (q.next()) {
+                    QStringList columns;
+                    for (int c = 1; c < q.record().count(); ++c)
+                        columns << (q.value(c).isNull() ? u"<null>"_s : q.value(c).toString());
+                    rows.insert(q.value(0).toLongLong(), columns);
+                }
+                if (rows.isEmpty())
+                    tables.remove(kAttempts);
+                if (!q.exec(u"SELECT COUNT(*) FROM \"AttemptAnswers\" WHERE \"AttemptID\" NOT IN "
+                            "(SELECT \"ID\" FROM \"Attempts\")"_s) ||
+                    !q.next() || q.value(0).toInt() != 0) {
+                    QTest::qFail("answers without their attempt", __FILE__, __LINE__);
+                    return {};
+                }
             }
         }
         QSqlDatabase::removeDatabase(name);

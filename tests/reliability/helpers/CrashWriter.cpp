@@ -1,5 +1,5 @@
-// Posts users, exam results and questions through the dataset, one change after another, the
-// way the windows do, and reports every change on stdout twice: "BEGIN ..." with the values the
+// Posts users, exam results (with their records) and questions through the dataset, one change
+// after another, the way the windows do, and reports every change on stdout twice: "BEGIN ..." with the values the
 // change writes, before it starts, and "ACK" once post() or the deletion has returned. tst_crash
 // kills this program at random moments and then holds the file to what was acknowledged.
 //
@@ -7,9 +7,12 @@
 //
 // Lines are tab-separated and written with one write each, so a reader never sees half of one:
 //   BEGIN add <table> <column 1> ... <column 6>      ACK <new key>
-//   BEGIN edit <table> <key> <column 1> ... <column 6>   ACK
+//   BEGIN edit Questions <key> <column 1> ... <column 6>   ACK
 //   BEGIN delete <table> <key>                        ACK
+//   BEGIN exam UsersU <key> <column 1> ... <column 6> <attempt key> <questions> <right answers>
+//         <chosen:correct,...>                        ACK <attempt ID>
 
+#include "core/AttemptRecord.h"
 #include "db/Convert.h"
 #include "db/Errors.h"
 #include "db/Query.h"
@@ -30,7 +33,7 @@ constexpr int kMaxChanges = 5000;
 
 class Writer {
 public:
-    Writer(db::Session& session, quint32 seed) : m_rng(seed), m_seed(seed)
+    Writer(db::Session& session, quint32 seed) : m_session(session), m_rng(seed), m_seed(seed)
     {
         for (db::Query* q : {&m_users, &m_questions, &m_signIn}) {
             q->setObjectName(u"Query1"_s);
@@ -49,8 +52,10 @@ public:
         const int pick = roll(0, 12);
         if (pick < 3 || m_users.isEmpty())
             addUser(serial);
+        else if (pick < 7 && !m_questions.isEmpty())
+            recordAttempt();
         else if (pick < 7)
-            recordExam();
+            addQuestion();
         else if (pick < 10 || m_questions.isEmpty())
             addQuestion();
         else if (pick < 12)
@@ -106,22 +111,34 @@ private:
         report({u"ACK"_s, m_users.fieldText(0)});
     }
 
-    // The exam's own write: the signed-in record, found by the login as a parameter, gets one
-    // more attempt and the better of the old best and this run's score, in one post.
-    void recordExam()
+    // The exam window's own end: the counters, the attempt and its answers in one transaction.
+    void recordAttempt()
     {
         m_users.moveTo(roll(1, m_users.recordCount()));
         m_signIn.close();
         m_signIn.setParam(u"login"_s, m_users.fieldText(u"NameU"_s));
         m_signIn.open();
-        m_signIn.edit();
-        const int tries = db::convert::toInt(m_signIn.fieldText(5)) + 1;
-        const int best = std::max(db::convert::toInt(m_signIn.fieldText(6)), roll(0, 20));
-        m_signIn.setFieldText(5, db::convert::fromInt(tries));
-        m_signIn.setFieldText(6, db::convert::fromInt(best));
-        report(QStringList{u"BEGIN"_s, u"edit"_s, u"UsersU"_s, m_signIn.fieldText(0)} + columns(m_signIn));
-        m_signIn.post();
-        report({u"ACK"_s});
+        core::Attempt attempt = core::startAttempt();
+        QStringList answers;
+        const int count = roll(1, std::min(6, m_questions.recordCount()));
+        for (int i = 0; i < count; ++i) {
+            m_questions.moveTo(roll(1, m_questions.recordCount()));
+            const QString right = m_questions.fieldText(6);
+            const int chosen = roll(0, 4);
+            const bool correct = chosen == db::convert::toInt(right);
+            attempt.answers.append(
+                {m_questions.fieldText(0).toLongLong(), m_questions.fieldText(1), chosen, right, correct});
+            answers.append(u"%1:%2"_s.arg(chosen).arg(correct ? 1 : 0));
+        }
+        attempt.finishedAt = attempt.startedAt;
+        QStringList expected = columns(m_signIn);
+        expected[4] = db::convert::fromInt(db::convert::toInt(expected[4]) + 1);
+        expected[5] = db::convert::fromInt(std::max(db::convert::toInt(expected[5]), attempt.rightAnswers()));
+        report(QStringList{u"BEGIN"_s, u"exam"_s, u"UsersU"_s, m_signIn.fieldText(0)} + expected +
+               QStringList{attempt.key, QString::number(count), QString::number(attempt.rightAnswers()),
+                           answers.join(u',')});
+        const qint64 id = core::recordAttempt(m_signIn, m_session.connection(u"GAI"_s), attempt);
+        report({u"ACK"_s, QString::number(id)});
     }
 
     void fillQuestion()
@@ -160,6 +177,7 @@ private:
         report({u"ACK"_s});
     }
 
+    db::Session& m_session;
     std::mt19937 m_rng;
     quint32 m_seed;
     db::Query m_users;

@@ -1,0 +1,106 @@
+#include "admin/Command.h"
+#include "core/AttemptReport.h"
+#include "db/Session.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QTextStream>
+#include <QTimeZone>
+
+using namespace Qt::StringLiterals;
+
+// attempts: the exam records, one line per attempt, newest first.
+namespace admin {
+
+namespace {
+
+QDate parseDate(const CommandContext& context, const QString& option)
+{
+    if (!context.parser.isSet(option))
+        return {};
+    const QString text = context.parser.value(option);
+    const QDate date = QDate::fromString(text, u"yyyy-MM-dd"_s);
+    if (!date.isValid())
+        throw BadArguments{u"--%1 needs a date written YYYY-MM-DD, not \"%2\""_s.arg(option, text)};
+    return date;
+}
+
+// RFC 4180: a field with a comma, a quote or a line break goes in quotes, inner quotes doubled.
+QString csvField(const QString& text)
+{
+    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
+        return text;
+    return u'"' + QString(text).replace(u"\""_s, u"\"\""_s) + u'"';
+}
+
+// The local time with its offset, as a spreadsheet or another program reads it.
+QString localIso(const QDateTime& utc)
+{
+    const QDateTime local = utc.toLocalTime();
+    return local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODate);
+}
+
+void attempts(CommandContext& context)
+{
+    if (!context.arguments.isEmpty())
+        throw BadArguments{u"attempts takes no arguments, only options"_s};
+    const QString format = context.parser.isSet(u"format"_s) ? context.parser.value(u"format"_s) : u"table"_s;
+    if (format != u"table"_s && format != u"csv"_s)
+        throw BadArguments{u"--format is table or csv, not \"%1\""_s.arg(format)};
+    core::AttemptFilter filter;
+    filter.login = context.parser.isSet(u"user"_s) ? context.parser.value(u"user"_s) : QString();
+    filter.from = parseDate(context, u"from"_s);
+    filter.to = parseDate(context, u"to"_s);
+    if (filter.from.isValid() && filter.to.isValid() && filter.from > filter.to)
+        throw BadArguments{u"--from is later than --to"_s};
+
+    db::Session session;
+    const db::Connection& c = openAlias(session, context.folder);
+    const QList<core::AttemptSummary> rows = core::listAttempts(c.database(), filter);
+
+    if (format == u"csv"_s) {
+        context.out << u"ID,Finished,Login,Workstation,RightAnswers,Questions\r\n"_s;
+        for (const core::AttemptSummary& a : rows)
+            context.out
+                << QStringList{QString::number(a.id),   localIso(a.finishedAt),          csvField(a.login),
+                               csvField(a.workstation), QString::number(a.rightAnswers), QString::number(a.questions)}
+                       .join(u',')
+                << u"\r\n"_s;
+        return;
+    }
+    if (rows.isEmpty()) {
+        context.out << u"No attempts.\n"_s;
+        return;
+    }
+    QList<QStringList> table{{u"ID"_s, u"Finished"_s, u"Login"_s, u"Workstation"_s, u"Result"_s, u"Questions"_s}};
+    for (const core::AttemptSummary& a : rows)
+        table.append({QString::number(a.id), a.finishedAt.toLocalTime().toString(u"yyyy-MM-dd HH:mm:ss"_s), a.login,
+                      a.workstation, QString::number(a.rightAnswers), QString::number(a.questions)});
+    QList<qsizetype> widths(table.first().size(), 0);
+    for (const QStringList& line : table)
+        for (qsizetype i = 0; i < line.size(); ++i)
+            widths[i] = qMax(widths[i], line.at(i).size());
+    for (const QStringList& line : table) {
+        QString text;
+        for (qsizetype i = 0; i < line.size(); ++i)
+            text += i + 1 < line.size() ? line.at(i).leftJustified(widths[i] + 2) : line.at(i);
+        context.out << text << u'\n';
+    }
+}
+
+} // namespace
+
+Command attemptsCommand()
+{
+    return {u"attempts"_s,
+            u"attempts"_s,
+            u"list the recorded exams, newest first: when each ended (local time),\n"
+            "login, workstation, result and questions"_s,
+            {QCommandLineOption(u"user"_s, u"only the attempts of this login"_s, u"LOGIN"_s),
+             QCommandLineOption(u"from"_s, u"only attempts that ended on this local date or later"_s, u"DATE"_s),
+             QCommandLineOption(u"to"_s, u"only attempts that ended on this local date or earlier"_s, u"DATE"_s),
+             QCommandLineOption(u"format"_s, u"table (the default) or csv"_s, u"FORMAT"_s)},
+            attempts};
+}
+
+} // namespace admin

@@ -1,0 +1,85 @@
+#include "admin/RecordsCopy.h"
+
+#include "admin/Command.h"
+#include "db/RecordsSchema.h"
+#include "db/SqlToolkit.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
+
+using namespace Qt::StringLiterals;
+using db::sql::engineText;
+using db::sql::quoteIdentifier;
+
+namespace admin {
+
+namespace {
+
+const QStringList kAttemptColumns{u"ID"_s,         u"AttemptKey"_s,  u"UserID"_s,    u"NameU"_s,       u"StartedAt"_s,
+                                  u"FinishedAt"_s, u"Workstation"_s, u"Questions"_s, u"RightAnswers"_s};
+const QStringList kAnswerColumns{u"AttemptID"_s, u"Position"_s,    u"QuestionID"_s, u"Question"_s,
+                                 u"Chosen"_s,    u"RightAnswer"_s, u"Correct"_s};
+
+qint64 copyRows(const QSqlDatabase& from, const QSqlDatabase& to, const QString& table, const QStringList& names,
+                const QString& order)
+{
+    QStringList columns;
+    for (const QString& name : names)
+        columns.append(quoteIdentifier(name));
+    QSqlQuery read(from);
+    read.setForwardOnly(true);
+    if (!read.exec(u"SELECT %1 FROM %2 ORDER BY %3"_s.arg(columns.join(u", "_s), quoteIdentifier(table), order)))
+        throw Failure{u"Cannot read table %1: %2"_s.arg(table, engineText(read))};
+    QSqlQuery write(to);
+    if (!write.prepare(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(quoteIdentifier(table), columns.join(u", "_s),
+                                                                QStringList(columns.size(), u"?"_s).join(u", "_s))))
+        throw Failure{engineText(write)};
+    qint64 rows = 0;
+    while (read.next()) {
+        for (int c = 0; c < names.size(); ++c)
+            write.bindValue(c, read.value(c));
+        if (!write.exec())
+            throw Failure{u"Cannot copy a row of table %1: %2"_s.arg(table, engineText(write))};
+        ++rows;
+    }
+    return rows;
+}
+
+bool hasTable(const QSqlDatabase& sqlite, const QString& table)
+{
+    QSqlQuery q(sqlite);
+    q.prepare(u"SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?"_s);
+    q.bindValue(0, table);
+    if (!q.exec() || !q.next())
+        throw Failure{engineText(q)};
+    return q.value(0).toInt() > 0;
+}
+
+} // namespace
+
+RecordsCopied copyRecords(const QSqlDatabase& from, const QSqlDatabase& to, db::Dialect dialect)
+{
+    const QString attempts = db::records::attemptsTable();
+    const QString answers = db::records::answersTable();
+    QSqlQuery q(to);
+    if (!q.exec(u"SELECT COUNT(*) FROM "_s + quoteIdentifier(attempts)) || !q.next())
+        throw Failure{engineText(q)};
+    if (q.value(0).toLongLong() != 0)
+        throw Failure{u"the database already holds %1 recorded attempts: copy only into empty tables"_s.arg(
+            q.value(0).toLongLong())};
+    RecordsCopied copied;
+    if (!hasTable(from, attempts) || !hasTable(from, answers))
+        return copied;
+    copied.attempts = copyRows(from, to, attempts, kAttemptColumns, u"\"ID\""_s);
+    copied.answers = copyRows(from, to, answers, kAnswerColumns, u"\"AttemptID\", \"Position\""_s);
+    // Keys written by hand: the server's generator goes on after the highest.
+    if (dialect == db::Dialect::Postgres && copied.attempts > 0) {
+        if (!q.exec(u"SELECT setval(pg_get_serial_sequence('%1', 'ID'), (SELECT MAX(\"ID\") FROM %1))"_s.arg(
+                quoteIdentifier(attempts))))
+            throw Failure{engineText(q)};
+    }
+    return copied;
+}
+
+} // namespace admin

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "db/Session.h"
+
+class QSqlDatabase;
+
+namespace admin {
+
+struct RecordsCopied {
+    qint64 attempts = 0;
+    qint64 answers = 0;
+};
+
+// Copies the exam records of an embedded database into `to`, keys and links kept, inside the
+// caller's transaction. A source from before the records has none to copy. Fails (Failure) when
+// `to` holds attempts already.
+RecordsCopied copyRecords(const QSqlDatabase& from, const QSqlDatabase& to, db::Dialect dialect);
+
+} // namespace admin

@@ -1,0 +1,202 @@
+#include "core/AttemptRecord.h"
+
+#include "db/Convert.h"
+#include "db/Errors.h"
+#include "db/Query.h"
+#include "db/RecordsSchema.h"
+#include "db/Schema.h"
+#include "db/SqlToolkit.h"
+
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSysInfo>
+#include <QVariant>
+
+using namespace Qt::StringLiterals;
+
+namespace core {
+
+namespace {
+
+namespace users = db::schema::users;
+using db::sql::quoteIdentifier;
+
+// Two exams of the same user rarely end in the same moment, and a lost answer is rarer still.
+constexpr int kTries = 5;
+
+std::function<void()>& afterCommit()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+[[noreturn]] void fail(const QSqlQuery& q)
+{
+    throw db::DatabaseError(db::sql::engineText(q));
+}
+
+// The ID of the attempt with this key, or 0 when none was written.
+qint64 findAttempt(const QSqlDatabase& database, const QString& key)
+{
+    QSqlQuery q(database);
+    q.setForwardOnly(true);
+    if (!q.prepare(
+            u"SELECT \"ID\" FROM %1 WHERE \"AttemptKey\" = ?"_s.arg(quoteIdentifier(db::records::attemptsTable()))))
+        fail(q);
+    q.bindValue(0, key);
+    if (!q.exec())
+        fail(q);
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+qint64 insertAttempt(const QSqlDatabase& database, const Attempt& attempt, qint64 userId, const QString& login,
+                     db::Dialect dialect)
+{
+    QSqlQuery q(database);
+    q.setForwardOnly(true);
+    QString sql = u"INSERT INTO %1 (\"AttemptKey\", \"UserID\", \"NameU\", \"StartedAt\", \"FinishedAt\", "
+                  "\"Workstation\", \"Questions\", \"RightAnswers\") VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s.arg(
+                      quoteIdentifier(db::records::attemptsTable()));
+    if (dialect == db::Dialect::Postgres)
+        sql += u" RETURNING \"ID\""_s;
+    if (!q.prepare(sql))
+        fail(q);
+    const QVariantList values{attempt.key,
+                              userId,
+                              login,
+                              recordTime(attempt.startedAt),
+                              recordTime(attempt.finishedAt),
+                              attempt.workstation,
+                              int(attempt.answers.size()),
+                              attempt.rightAnswers()};
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values.at(i));
+    if (!q.exec())
+        fail(q);
+    if (dialect == db::Dialect::Postgres)
+        return q.next() ? q.value(0).toLongLong() : 0;
+    return q.lastInsertId().toLongLong();
+}
+
+void insertAnswers(const QSqlDatabase& database, qint64 attemptId, const QList<AnswerRecord>& answers)
+{
+    QSqlQuery q(database);
+    if (!q.prepare(u"INSERT INTO %1 (\"AttemptID\", \"Position\", \"QuestionID\", \"Question\", \"Chosen\", "
+                   "\"RightAnswer\", \"Correct\") VALUES (?, ?, ?, ?, ?, ?, ?)"_s.arg(
+                       quoteIdentifier(db::records::answersTable()))))
+        fail(q);
+    for (int i = 0; i < answers.size(); ++i) {
+        const AnswerRecord& a = answers.at(i);
+        q.bindValue(0, attemptId);
+        q.bindValue(1, i + 1);
+        q.bindValue(2, a.questionId);
+        q.bindValue(3, a.question);
+        q.bindValue(4, a.chosen);
+        q.bindValue(5, a.rightAnswer);
+        q.bindValue(6, a.correct ? 1 : 0);
+        if (!q.exec())
+            fail(q);
+    }
+}
+
+// The user's row as the table holds it, after a failure left the dataset's copy in doubt.
+void reread(db::Query& user) noexcept
+{
+    try {
+        if (user.state() != db::Query::State::Browse)
+            user.cancel();
+        user.refreshRecord();
+    } catch (const db::Error&) {
+        // The failure that brought us here is the one to report.
+    }
+}
+
+} // namespace
+
+int Attempt::rightAnswers() const
+{
+    int right = 0;
+    for (const AnswerRecord& a : answers)
+        right += a.correct ? 1 : 0;
+    return right;
+}
+
+QString workstationName()
+{
+    const QString name = QSysInfo::machineHostName();
+    return name.isEmpty() ? u"?"_s : name;
+}
+
+Attempt startAttempt()
+{
+    Attempt attempt;
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    for (quint32 word : words)
+        attempt.key += u"%1"_s.arg(word, 8, 16, QChar(u'0'));
+    attempt.startedAt = QDateTime::currentDateTimeUtc();
+    attempt.workstation = workstationName();
+    return attempt;
+}
+
+QString recordTime(const QDateTime& time)
+{
+    return time.toUTC().toString(Qt::ISODate);
+}
+
+qint64 recordAttempt(db::Query& user, const db::Connection& connection, const Attempt& attempt)
+{
+    const QSqlDatabase database = connection.database();
+    bool outcomeUnknown = false;
+    for (int tryNumber = 1;; ++tryNumber) {
+        if (outcomeUnknown) {
+            if (const qint64 id = findAttempt(database, attempt.key)) {
+                reread(user);
+                return id;
+            }
+        }
+        user.refreshRecord();
+        const int tries = db::convert::toInt(user.fieldText(users::TriesU));
+        const int best = db::convert::toInt(user.fieldText(users::BestU));
+        const int right = attempt.rightAnswers();
+        bool committed = false;
+        try {
+            db::sql::Transaction transaction(database);
+            // The attempt's row comes first: on the embedded engine a transaction that begins by
+            // writing waits for another writer instead of failing at once.
+            const qint64 id = insertAttempt(database, attempt, user.fieldText(users::ID).toLongLong(),
+                                            user.fieldText(users::NameU), connection.dialect);
+            insertAnswers(database, id, attempt.answers);
+            user.edit();
+            user.setFieldText(users::TriesU, db::convert::fromInt(tries + 1));
+            if (best < right)
+                user.setFieldText(users::BestU, db::convert::fromInt(right));
+            user.post();
+            committed = true; // from here on a failure leaves the outcome unknown
+            transaction.commit();
+            if (afterCommit())
+                afterCommit()();
+            return id;
+        } catch (const db::ConflictError&) {
+            reread(user);
+            if (tryNumber >= kTries)
+                throw;
+        } catch (const db::DatabaseError&) {
+            reread(user);
+            if (!committed || tryNumber >= kTries)
+                throw;
+            outcomeUnknown = true;
+        } catch (...) {
+            reread(user);
+            throw;
+        }
+    }
+}
+
+void setAfterAttemptCommit(std::function<void()> hook)
+{
+    afterCommit() = std::move(hook);
+}
+
+} // namespace core

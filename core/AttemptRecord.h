@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <functional>
+
+namespace db {
+class Query;
+struct Connection;
+} // namespace db
+
+namespace core {
+
+// One answered question of an exam, as it stood when it was answered.
+struct AnswerRecord {
+    qint64 questionId = 0;
+    QString question;
+    int chosen = 0;      // the option the press counted; 0 when none was ever chosen
+    QString rightAnswer; // the question's RightAnswer text as it was read
+    bool correct = false;
+};
+
+// One exam from its start to its end.
+struct Attempt {
+    QString key; // a random 128-bit id as 32 hexadecimal digits, made at the start
+    QDateTime startedAt;
+    QDateTime finishedAt;
+    QString workstation;
+    QList<AnswerRecord> answers;
+
+    int rightAnswers() const;
+};
+
+// A new attempt starting now on this workstation, with a fresh key.
+Attempt startAttempt();
+
+// The host name this workstation records in its attempts.
+QString workstationName();
+
+// A time as the records keep it: UTC, ISO 8601 with seconds ("2026-12-15T09:30:00Z").
+QString recordTime(const QDateTime& time);
+
+// Records a finished exam of the signed-in user, the current row of `user`, in one transaction on
+// `connection`, the connection `user` works on:
+// one more attempt and the best result raised when this attempt's right answers are strictly
+// more (as recordExamResult does), the attempt's row and one row per answer. After a failure
+// nothing of it is written and the row is read afresh, in browse mode.
+//
+// The row is read afresh first; a post refused because another workstation wrote the row in
+// between is tried again. When the outcome of the commit is unknown (the engine's answer was
+// lost) it is tried again too, and the attempt's key tells whether the first try was written:
+// an attempt is never counted twice. Attempts and best result must read as integers: otherwise
+// the ConvertError is raised before anything is changed.
+//
+// Returns the attempt's ID.
+qint64 recordAttempt(db::Query& user, const db::Connection& connection, const Attempt& attempt);
+
+// Runs right after each commit of recordAttempt. Exists for tests: throwing a DatabaseError from
+// it plays a commit whose answer was lost. An empty function removes it.
+void setAfterAttemptCommit(std::function<void()> hook);
+
+} // namespace core

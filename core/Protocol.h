@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/AttemptReport.h"
+
+#include <QString>
+
+// The protocol of one exam: an A4 PDF to print, sign and file. Needs a QGuiApplication (fonts).
+namespace core {
+
+// Writes the protocol of `attempt` to `file`, replacing it. Returns an empty text, or why the
+// file could not be written.
+QString writeProtocol(const AttemptSummary& attempt, const QList<AnswerLine>& answers, const QString& file);
+
+// Writes the protocol of the recorded attempt `attemptId` into `folder`, under
+// protocolFileName(). The folder must exist. Returns an empty text, or why it could not be written.
+QString writeProtocolInto(const QSqlDatabase& database, qint64 attemptId, const QString& folder);
+
+// A file name for the protocol of `attempt`: its local date and time, the login with every
+// character a file system may refuse replaced, and the attempt's ID (two exams of one login can
+// end in the same second), e.g. "2026-12-15_15-30-05_ivan_12.pdf".
+QString protocolFileName(const AttemptSummary& attempt);
+
+// The folder gai.conf in `aliasFolder` names for automatic protocols ([PROTOCOLS] FOLDER=...),
+// relative to `aliasFolder` when it is not absolute; empty when there is no such setting.
+QString protocolFolder(const QString& aliasFolder);
+
+} // namespace core

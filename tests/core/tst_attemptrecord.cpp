@@ -1,0 +1,162 @@
+#include "TempDatabase.h"
+#include "core/AttemptRecord.h"
+#include "db/Errors.h"
+#include "db/Query.h"
+#include "db/RecordsSchema.h"
+
+#include <QTest>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::unique_ptr<db::Query> openUser(db::Session& session, const QString& login)
+{
+    auto user = std::make_unique<db::Query>();
+    user->setObjectName(u"Query1"_s);
+    user->setSession(&session);
+    user->setRequestLive(true);
+    user->addSql(u"SELECT * FROM \":GAI:UsersU.DB\" WHERE NameU = :login"_s);
+    user->setParam(u"login"_s, login);
+    user->open();
+    return user;
+}
+
+// An attempt of `count` questions, the first `right` of them answered right.
+core::Attempt attemptOf(int count, int right, const QString& workstation = core::workstationName())
+{
+    core::Attempt attempt = core::startAttempt();
+    attempt.workstation = workstation;
+    for (int i = 0; i < count; ++i)
+        attempt.answers.append({i + 1, u"Вопрос %1"_s.arg(i + 1), i < right ? 2 : 3, u"2"_s, i < right});
+    attempt.finishedAt = attempt.startedAt.addSecs(60);
+    return attempt;
+}
+
+} // namespace
+
+class TestAttemptRecord : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { core::setAfterAttemptCommit({}); }
+
+    void recordsCountersAttemptAndAnswersTogether()
+    {
+        TempDatabase database;
+        database.addUser(u"ivan"_s, u"x"_s, u"3"_s, u"-1"_s, u"2"_s, u"1"_s);
+        auto user = openUser(database.session(), u"ivan"_s);
+        const core::Attempt attempt = attemptOf(3, 2, u"КАБИНЕТ-3"_s);
+        const qint64 id = core::recordAttempt(*user, database.session().connection(u"GAI"_s), attempt);
+        QCOMPARE(user->state(), db::Query::State::Browse);
+        QCOMPARE(user->fieldText(5) + u'|' + user->fieldText(6), u"3|2"_s);
+        QCOMPARE(database.exec(u"SELECT \"TriesU\", \"BestU\" FROM \"UsersU\""_s), QStringList{u"3|2"_s});
+        QCOMPARE(database.exec(u"SELECT \"ID\", \"AttemptKey\", \"UserID\", \"NameU\", \"StartedAt\", \"FinishedAt\", "
+                               "\"Workstation\", \"Questions\", \"RightAnswers\" FROM \"Attempts\""_s),
+                 QStringList{u"%1|%2|%3|ivan|%4|%5|КАБИНЕТ-3|3|2"_s.arg(id).arg(attempt.key, user->fieldText(0),
+                                                                                core::recordTime(attempt.startedAt),
+                                                                                core::recordTime(attempt.finishedAt))});
+        QCOMPARE(database.exec(u"SELECT \"AttemptID\", \"Position\", \"QuestionID\", \"Question\", \"Chosen\", "
+                               "\"RightAnswer\", \"Correct\" FROM \"AttemptAnswers\" ORDER BY \"Position\""_s),
+                 (QStringList{u"%1|1|1|Вопрос 1|2|2|1"_s.arg(id), u"%1|2|2|Вопрос 2|2|2|1"_s.arg(id),
+                              u"%1|3|3|Вопрос 3|3|2|0"_s.arg(id)}));
+    }
+
+    // The commit reached the database but its answer was lost: the retry finds the attempt by its
+    // key and counts nothing twice.
+    void lostCommitAnswerIsNotCountedTwice_data()
+    {
+        QTest::addColumn<int>("losses"); // answers lost in a row
+        QTest::newRow("once") << 1;
+        QTest::newRow("every time") << 1000;
+    }
+    void lostCommitAnswerIsNotCountedTwice()
+    {
+        QFETCH(int, losses);
+        TempDatabase database;
+        database.addUser(u"ivan"_s, u"x"_s, u"3"_s, u"-1"_s, u"0"_s, u"0"_s);
+        auto user = openUser(database.session(), u"ivan"_s);
+        int commits = 0;
+        core::setAfterAttemptCommit([&] {
+            if (++commits <= losses)
+                throw db::DatabaseError(u"server closed the connection unexpectedly"_s);
+        });
+        const qint64 id = core::recordAttempt(*user, database.session().connection(u"GAI"_s), attemptOf(4, 4));
+        QCOMPARE(commits, 1);
+        QCOMPARE(user->state(), db::Query::State::Browse);
+        QCOMPARE(user->fieldText(5) + u'|' + user->fieldText(6), u"1|4"_s);
+        QCOMPARE(database.exec(u"SELECT \"TriesU\", \"BestU\" FROM \"UsersU\""_s), QStringList{u"1|4"_s});
+        QCOMPARE(database.exec(u"SELECT \"ID\" FROM \"Attempts\""_s), QStringList{QString::number(id)});
+        QCOMPARE(database.exec(u"SELECT COUNT(*) FROM \"AttemptAnswers\""_s), QStringList{u"4"_s});
+    }
+
+    // A failure before the commit: nothing of the attempt is written and the dataset holds the
+    // row as the table does.
+    void failureWritesNothing()
+    {
+        TempDatabase database;
+        database.addUser(u"ivan"_s, u"x"_s, u"3"_s, u"-1"_s, u"5"_s, u"1"_s);
+        auto user = openUser(database.session(), u"ivan"_s);
+        core::Attempt attempt = attemptOf(2, 2);
+        // Another workstation holds the key already (an impossible clash, as a stand-in for any
+        // engine error in the middle of the transaction).
+        const core::Attempt other = attemptOf(1, 0);
+        core::recordAttempt(*user, database.session().connection(u"GAI"_s), other);
+        attempt.key = other.key;
+        QVERIFY_THROWS_EXCEPTION(db::DatabaseError,
+                                 core::recordAttempt(*user, database.session().connection(u"GAI"_s), attempt));
+        QCOMPARE(user->state(), db::Query::State::Browse);
+        QCOMPARE(user->fieldText(5) + u'|' + user->fieldText(6), u"6|1"_s);
+        QCOMPARE(database.exec(u"SELECT \"TriesU\", \"BestU\" FROM \"UsersU\""_s), QStringList{u"6|1"_s});
+        QCOMPARE(database.exec(u"SELECT COUNT(*) FROM \"Attempts\""_s), QStringList{u"1"_s});
+        QCOMPARE(database.exec(u"SELECT COUNT(*) FROM \"AttemptAnswers\""_s), QStringList{u"1"_s});
+    }
+
+    // Two workstations end exams of the same login, each from a row read before the other wrote:
+    // each leaves its own attempt and both are counted.
+    void twoWorkstationsEndAtOnce()
+    {
+        TempDatabase database;
+        database.addUser(u"ivan"_s, u"x"_s, u"3"_s, u"-1"_s, u"0"_s, u"0"_s);
+        const std::unique_ptr<db::Session> second = database.newWorkstation();
+        auto first = openUser(database.session(), u"ivan"_s);
+        auto other = openUser(*second, u"ivan"_s);
+        core::recordAttempt(*first, database.session().connection(u"GAI"_s), attemptOf(2, 1, u"A"_s));
+        core::recordAttempt(*other, second->connection(u"GAI"_s), attemptOf(2, 2, u"B"_s));
+        QCOMPARE(database.exec(u"SELECT \"TriesU\", \"BestU\" FROM \"UsersU\""_s), QStringList{u"2|2"_s});
+        QCOMPARE(database.exec(u"SELECT \"Workstation\", \"RightAnswers\", (SELECT COUNT(*) FROM \"AttemptAnswers\" "
+                               "WHERE \"AttemptID\" = a.\"ID\") FROM \"Attempts\" a ORDER BY \"ID\""_s),
+                 (QStringList{u"A|1|2"_s, u"B|2|2"_s}));
+    }
+
+    // A database from before the records (the two exam tables only, no version) gets them at the
+    // next start, with its rows as they were.
+    void databaseFromBeforeGetsTheRecordTables()
+    {
+        TempDatabase database;
+        database.addUser(u"ivan"_s, u"x"_s, u"3"_s, u"-1"_s, u"7"_s, u"3"_s);
+        database.addQuestion(u"Вопрос"_s, {u"a"_s, u"b"_s, u"c"_s, u"d"_s}, u"2"_s);
+        database.exec(u"DROP TABLE \"AttemptAnswers\""_s);
+        database.exec(u"DROP TABLE \"Attempts\""_s);
+        if (testengine::isPostgres())
+            database.exec(u"DROP TABLE \"gai_schema_version\""_s);
+        else
+            database.exec(u"PRAGMA user_version = 0"_s);
+        const QStringList users = database.exec(u"SELECT * FROM \"UsersU\""_s);
+        const QStringList questions = database.exec(u"SELECT * FROM \"Questions\""_s);
+
+        const std::unique_ptr<db::Session> next = database.newWorkstation();
+        const db::Connection& connection = next->connection(u"GAI"_s);
+        QCOMPARE(db::records::schemaVersion(connection.database(), connection.dialect), db::records::kSchemaVersion);
+        QCOMPARE(database.exec(u"SELECT * FROM \"UsersU\""_s), users);
+        QCOMPARE(database.exec(u"SELECT * FROM \"Questions\""_s), questions);
+        auto user = openUser(*next, u"ivan"_s);
+        core::recordAttempt(*user, connection, attemptOf(1, 1));
+        QCOMPARE(database.exec(u"SELECT \"NameU\", \"RightAnswers\" FROM \"Attempts\""_s), QStringList{u"ivan|1"_s});
+        QCOMPARE(database.exec(u"SELECT \"TriesU\", \"BestU\" FROM \"UsersU\""_s), QStringList{u"8|3"_s});
+    }
+};
+
+GAI_ENGINE_TEST_MAIN(TestAttemptRecord)
+#include "tst_attemptrecord.moc"
