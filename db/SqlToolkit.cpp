@@ -2,6 +2,7 @@
 
 #include "db/Errors.h"
 
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -68,18 +69,43 @@ void logFailure(const QString& what, const QSqlError& error)
     qCDebug(lcSql).noquote() << what << "failed:" << loggable(error);
 }
 
+namespace {
+
+QSet<QString>& openTransactions()
+{
+    static QSet<QString> names;
+    return names;
+}
+
+} // namespace
+
+bool inTransaction(const QSqlDatabase& database)
+{
+    return openTransactions().contains(database.connectionName());
+}
+
 Transaction::Transaction(QSqlDatabase database, QString context)
     : m_database(std::move(database)), m_context(std::move(context))
 {
     if (!m_database.transaction())
         fail(u"BEGIN"_s);
-    m_open = true;
+    setOpen(true);
 }
 
 Transaction::~Transaction()
 {
     if (m_open && !m_database.rollback())
         logFailure(u"ROLLBACK"_s, m_database.lastError());
+    setOpen(false);
+}
+
+void Transaction::setOpen(bool open)
+{
+    m_open = open;
+    if (open)
+        openTransactions().insert(m_database.connectionName());
+    else
+        openTransactions().remove(m_database.connectionName());
 }
 
 void Transaction::commit()
@@ -88,7 +114,7 @@ void Transaction::commit()
         throw DatabaseError(u"The transaction is not open."_s);
     if (!m_database.commit())
         fail(u"COMMIT"_s);
-    m_open = false;
+    setOpen(false);
 }
 
 void Transaction::fail(const QString& what)

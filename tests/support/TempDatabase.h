@@ -61,13 +61,22 @@ public:
     }
 
     db::Session& session() { return *m_session; }
+    // The server database's name; empty on the embedded engine.
+    QString serverDatabase() const { return m_server ? m_server->name() : QString(); }
     QString folder() const { return m_dir.path(); }
     QString file() const { return m_dir.filePath(db::Session::embeddedFileName()); }
 
     // Runs a statement on the second connection; returns every row, fields joined by '|'.
+    // Runs a statement on a connection of its own; one that a restart of the test server took is
+    // opened again first.
     QStringList exec(const QString& sql, const QVariantList& values = {}) const
     {
-        QSqlQuery q(QSqlDatabase::database(m_otherName, false));
+        QSqlDatabase other = QSqlDatabase::database(m_otherName, false);
+        if (m_server && !QSqlQuery(other).exec(QStringLiteral("SELECT 1"))) {
+            other.close();
+            other.open();
+        }
+        QSqlQuery q(other);
         // PostgreSQL prepares no DDL: statements without values run directly.
         if (values.isEmpty()) {
             if (!q.exec(sql))

@@ -119,7 +119,11 @@ private:
                                   : connectToServer(connection, serverParams().value(QStringLiteral("dbname"),
                                                                                      QStringLiteral("postgres")));
         QSqlQuery q(server);
-        if (!q.exec(sql))
+        if (q.exec(sql))
+            return;
+        // A test that restarted the server took this connection with it.
+        server.close();
+        if (!server.open() || !QSqlQuery(server).exec(sql))
             qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
     }
 
