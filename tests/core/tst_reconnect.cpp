@@ -7,7 +7,9 @@
 #include "db/Query.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
 #include <memory>
@@ -112,10 +114,67 @@ class TestReconnect : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
+    void init()
     {
-        if (!testengine::isPostgres() || qEnvironmentVariable("GAI_TEST_PG_CTL").isEmpty())
+        if (QByteArray(QTest::currentTestFunction()) == "examFollowsFailover") {
+            if (qEnvironmentVariable("GAI_TEST_FAILOVER_CTL").isEmpty())
+                QSKIP("needs a primary and a standby it may fail over (tools/pg-failover.sh)");
+        } else if (!testengine::isPostgres() || qEnvironmentVariable("GAI_TEST_PG_CTL").isEmpty()) {
             QSKIP("needs a throwaway server it may restart (tools/pg-server.sh)");
+        }
+    }
+
+    // gai.conf lists a primary and its streaming standby. The primary stops during an exam and
+    // the standby is promoted: the next operation finds the new primary, and the attempt is
+    // recorded there once.
+    void examFollowsFailover()
+    {
+        QTemporaryDir dir;
+        {
+            QFile conf(QDir(dir.path()).filePath(db::engineConfigFileName()));
+            QVERIFY(conf.open(QIODevice::WriteOnly));
+            conf.write(u"[GAI]\nDRIVER=POSTGRESQL\nHOST=%1\nPORT=%2\nDATABASE=%3\nUSER=postgres\n"_s
+                           .arg(qEnvironmentVariable("GAI_TEST_FAILOVER_HOSTS"),
+                                qEnvironmentVariable("GAI_TEST_FAILOVER_PORTS"),
+                                qEnvironmentVariable("GAI_TEST_FAILOVER_DB"))
+                           .toUtf8());
+        }
+        db::Session session;
+        db::registerAlias(session, u"GAI"_s, dir.path(), u"PARADOX"_s);
+        const db::Connection& connection = session.connection(u"GAI"_s);
+        auto exec = [&](const QString& sql) {
+            QSqlQuery q(connection.database());
+            if (!q.exec(sql))
+                qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+            QStringList rows;
+            while (q.next())
+                rows.append(q.value(0).toString());
+            return rows;
+        };
+        exec(u"INSERT INTO \"UsersU\" (\"NameU\", \"PassU\", \"GroupU\", \"DostupU\", \"TriesU\", \"BestU\") "
+             "VALUES ('ivan', 'x', '3', '-1', '4', '1')"_s);
+        exec(
+            u"INSERT INTO \"Questions\" (\"Question\", \"RightAnswer\") VALUES ('Вопрос 1', '1'), ('Вопрос 2', '1')"_s);
+        QCOMPARE(exec(u"SELECT pg_is_in_recovery()::text"_s), QStringList{u"false"_s});
+        auto user = openUser(session, u"ivan"_s);
+        auto questions = openTable(session, u"SELECT * FROM \":GAI:Questions.DB\""_s);
+        questions->first();
+
+        QProcess failover;
+        failover.start(qEnvironmentVariable("GAI_TEST_FAILOVER_CTL"), {u"failover"_s});
+        QVERIFY(failover.waitForFinished(60000) && failover.exitCode() == 0);
+
+        questions->next();
+        questions->refreshRecord();
+        QCOMPARE(questions->fieldText(1), u"Вопрос 2"_s);
+        const core::Attempt attempt = attemptOf(2, 2);
+        const qint64 id = core::recordAttempt(*user, connection, attempt);
+        QCOMPARE(user->fieldText(5) + u'|' + user->fieldText(6), u"5|2"_s);
+        QCOMPARE(exec(u"SELECT pg_is_in_recovery()::text"_s), QStringList{u"false"_s}); // the promoted standby
+        QCOMPARE(exec(u"SELECT \"TriesU\" || '|' || \"BestU\" FROM \"UsersU\""_s), QStringList{u"5|2"_s});
+        QCOMPARE(exec(u"SELECT \"ID\" || '|' || \"AttemptKey\" FROM \"Attempts\""_s),
+                 QStringList{u"%1|%2"_s.arg(id).arg(attempt.key)});
+        QCOMPARE(exec(u"SELECT COUNT(*) FROM \"AttemptAnswers\""_s), QStringList{u"2"_s});
     }
 
     // The connection goes between two questions of an exam: the next question is read on a
