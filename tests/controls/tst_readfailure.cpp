@@ -132,26 +132,41 @@ private slots:
         m_db.reset();
     }
 
+    // The server ended the session the dataset reads through: the next read opens the connection
+    // again and the rows further down are read as if nothing happened; nothing is shown.
+    void brokenConnectionIsOpenedAgain()
+    {
+        if (!testengine::isPostgres())
+            QSKIP("the embedded engine has no connection to break");
+        open();
+        QCOMPARE(m_name->text(), u"user1"_s);
+        breakTable(u"disconnected"_s);
+        m_grid->scrollToBottom();
+        m_grid->grab();
+        settle();
+        QTest::keyClick(m_grid, Qt::Key_End, Qt::ControlModifier);
+        m_grid->grab();
+        settle();
+        QCOMPARE(m_query->recNo(), kRows);
+        QCOMPARE(m_name->text(), u"user%1"_s.arg(kRows));
+        QCOMPARE(m_boxes->shown, QStringList());
+    }
+
     void unreadableRowsAreShownOnce_data()
     {
         QTest::addColumn<QString>("how");
         QTest::newRow("table dropped") << u"dropped"_s;
         QTest::newRow("table renamed") << u"renamed"_s;
-        QTest::newRow("connection broken") << u"disconnected"_s;
     }
 
     void unreadableRowsAreShownOnce()
     {
         QFETCH(QString, how);
-        if (how == u"disconnected"_s && !testengine::isPostgres())
-            QSKIP("the embedded engine has no connection to break");
         open();
         QCOMPARE(m_name->text(), u"user1"_s);
         breakTable(how);
-        // A broken connection says why only to the first read that finds it broken.
-        const bool disconnected = how == u"disconnected"_s;
-        const QString failure = disconnected ? QString() : readFailure(kRows - 1);
-        QVERIFY2(disconnected || !failure.isEmpty(), "the rows further down can still be read");
+        const QString failure = readFailure(kRows - 1);
+        QVERIFY2(!failure.isEmpty(), "the rows further down can still be read");
 
         // Scroll to rows never read, paint them again and again, and move onto one of them: every
         // read fails, one box says so.
@@ -165,10 +180,7 @@ private slots:
         settle();
         QCOMPARE(m_query->recNo(), kRows);
         QCOMPARE(m_boxes->shown.size(), 1);
-        if (disconnected)
-            QVERIFY2(m_boxes->shown.first().contains(u"terminating connection"_s), qPrintable(m_boxes->shown.first()));
-        else
-            QCOMPARE(m_boxes->shown.first(), u"error: "_s + controls::errorDisplayText(failure));
+        QCOMPARE(m_boxes->shown.first(), u"error: "_s + controls::errorDisplayText(failure));
         // Nothing half-drawn: an unreadable row shows empty cells, and the boxes show nothing and
         // take no typing while it is current.
         QCOMPARE(cell(kRows - 1, 0), QString());
