@@ -48,7 +48,8 @@ QList<Change> parseReport(const QByteArray& output)
             c.table = f.value(2);
             const bool add = c.kind == u"add"_s;
             c.key = add ? 0 : f.value(3).toLongLong();
-            c.columns = f.mid(add ? 3 : 4);
+            // Six columns of the row; an exam's report goes on with its attempt (not compared here).
+            c.columns = f.mid(add ? 3 : 4, 6);
             changes.append(c);
         } else if (f.value(0) == u"ACK"_s && !changes.isEmpty()) {
             changes.last().acknowledged = true;
