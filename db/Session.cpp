@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -229,7 +230,10 @@ void openPostgres(const QString& connectionName, const EngineConfig& config, con
     }
 }
 
-// Times each connection was opened again, by Qt's connection name.
+// Times each connection was opened again, by Qt's connection name; connections of workstations in
+// several threads of one process share it.
+QMutex g_reopenCountsLock;
+
 QHash<QString, int>& reopenCounts()
 {
     static QHash<QString, int> counts;
@@ -297,11 +301,13 @@ void Connection::reopen(const QString& what) const
         }
         QThread::msleep(500);
     }
+    const QMutexLocker lock(&g_reopenCountsLock);
     reopenCounts()[name] += 1;
 }
 
 int Connection::reopenCount() const
 {
+    const QMutexLocker lock(&g_reopenCountsLock);
     return reopenCounts().value(name);
 }
 
@@ -411,6 +417,7 @@ void Session::closeConnections()
             db.close();
         }
         QSqlDatabase::removeDatabase(c.name);
+        const QMutexLocker lock(&g_reopenCountsLock);
         reopenCounts().remove(c.name);
     }
     m_connections.clear();

@@ -2,6 +2,7 @@
 
 #include "db/Errors.h"
 
+#include <QMutex>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -71,6 +72,9 @@ void logFailure(const QString& what, const QSqlError& error)
 
 namespace {
 
+// Connections live in one thread each, but workstations of one process may be in several.
+QMutex g_openTransactionsLock;
+
 QSet<QString>& openTransactions()
 {
     static QSet<QString> names;
@@ -81,6 +85,7 @@ QSet<QString>& openTransactions()
 
 bool inTransaction(const QSqlDatabase& database)
 {
+    const QMutexLocker lock(&g_openTransactionsLock);
     return openTransactions().contains(database.connectionName());
 }
 
@@ -102,6 +107,7 @@ Transaction::~Transaction()
 void Transaction::setOpen(bool open)
 {
     m_open = open;
+    const QMutexLocker lock(&g_openTransactionsLock);
     if (open)
         openTransactions().insert(m_database.connectionName());
     else
