@@ -147,13 +147,24 @@ QString recordTime(const QDateTime& time)
 
 qint64 recordAttempt(db::Query& user, const db::Connection& connection, const Attempt& attempt)
 {
+    const QString what = u"Recording the exam"_s;
     const QSqlDatabase database = connection.database();
     bool outcomeUnknown = false;
     for (int tryNumber = 1;; ++tryNumber) {
+        // A connection lost before this try is opened again first: what follows reaches the server.
+        connection.reopen(what);
         if (outcomeUnknown) {
-            if (const qint64 id = findAttempt(database, attempt.key)) {
+            qint64 found = 0;
+            try {
+                found = findAttempt(database, attempt.key);
+            } catch (const db::DatabaseError&) {
+                if (connection.lost())
+                    throw db::ServerUnreachableError(connection.unreachableMessage(what));
+                throw;
+            }
+            if (found) {
                 reread(user);
-                return id;
+                return found;
             }
         }
         user.refreshRecord();
@@ -183,10 +194,15 @@ qint64 recordAttempt(db::Query& user, const db::Connection& connection, const At
             if (tryNumber >= kTries)
                 throw;
         } catch (const db::DatabaseError&) {
+            // A lost connection took the transaction with it: the server rolled back all that
+            // was not committed, so it is run again once the connection is open again.
+            const bool lost = connection.lost();
+            if (lost)
+                connection.reopen(what); // fails with the message that the server is away
             reread(user);
-            if (!committed || tryNumber >= kTries)
+            if ((!committed && !lost) || tryNumber >= kTries)
                 throw;
-            outcomeUnknown = true;
+            outcomeUnknown = outcomeUnknown || committed;
         } catch (...) {
             reread(user);
             throw;

@@ -52,6 +52,15 @@ public:
             m_line = m_sectionLine;
             fail(u"section [%1] names no DRIVER (PARADOX or POSTGRESQL)"_s.arg(m_alias));
         }
+        if (m_config.ports.size() > 1 && m_config.ports.size() != m_config.hosts().size()) {
+            m_line = m_portLine;
+            fail(u"PORT lists %1 ports for %2 servers in HOST: give one port for all of them or one for each"_s.arg(
+                QString::number(m_config.ports.size()), QString::number(m_config.hosts().size())));
+        }
+        if (m_config.ports.size() == 1) {
+            m_config.port = m_config.ports.constFirst();
+            m_config.ports.clear();
+        }
         if (m_config.driver == EngineConfig::Driver::Embedded && m_connectionLine != 0) {
             m_line = m_connectionLine;
             fail(u"connection settings need DRIVER=POSTGRESQL"_s);
@@ -121,13 +130,22 @@ private:
         if (key == u"SERVICE"_s) {
             m_config.service = value;
         } else if (key == u"HOST"_s) {
-            m_config.host = value;
+            QStringList hosts = value.split(u',');
+            for (QString& host : hosts) {
+                host = host.trimmed();
+                if (host.isEmpty())
+                    fail(u"HOST lists an empty server: write the servers separated by commas"_s);
+            }
+            m_config.host = hosts.join(u',');
         } else if (key == u"PORT"_s) {
-            bool ok = false;
-            const int port = value.toInt(&ok);
-            if (!ok || port < 1 || port > 65535)
-                fail(u"PORT must be a number from 1 to 65535, not %1"_s.arg(value));
-            m_config.port = port;
+            m_portLine = m_line;
+            for (const QString& text : value.split(u',')) {
+                bool ok = false;
+                const int port = text.trimmed().toInt(&ok);
+                if (!ok || port < 1 || port > 65535)
+                    fail(u"PORT must be a number from 1 to 65535, not %1"_s.arg(text.trimmed()));
+                m_config.ports.append(port);
+            }
         } else if (key == u"DATABASE"_s) {
             m_config.database = value;
         } else if (key == u"USER"_s) {
@@ -145,10 +163,26 @@ private:
     int m_sectionLine = 0;
     int m_driverLine = 0;
     int m_connectionLine = 0;
+    int m_portLine = 0;
     QStringList m_given;
 };
 
 } // namespace
+
+QStringList EngineConfig::hosts() const
+{
+    return host.isEmpty() ? QStringList() : host.split(u',');
+}
+
+QString EngineConfig::portText() const
+{
+    QStringList texts;
+    for (int p : ports)
+        texts.append(QString::number(p));
+    if (texts.isEmpty() && port != 0)
+        texts.append(QString::number(port));
+    return texts.join(u',');
+}
 
 QString EngineConfig::description() const
 {
@@ -159,9 +193,16 @@ QString EngineConfig::description() const
         parts.append(u"service %1"_s.arg(service));
     if (!database.isEmpty())
         parts.append(u"database %1"_s.arg(database));
-    if (!host.isEmpty() || port != 0)
-        parts.append(u"on %1%2"_s.arg(host.isEmpty() ? u"the default host"_s : host,
+    if (!ports.isEmpty()) {
+        QStringList servers;
+        const QStringList names = hosts();
+        for (qsizetype i = 0; i < names.size() && i < ports.size(); ++i)
+            servers.append(u"%1:%2"_s.arg(names.at(i)).arg(ports.at(i)));
+        parts.append(u"on %1"_s.arg(servers.join(u", "_s)));
+    } else if (!host.isEmpty() || port != 0) {
+        parts.append(u"on %1%2"_s.arg(host.isEmpty() ? u"the default host"_s : hosts().join(u", "_s),
                                       port != 0 ? u":%1"_s.arg(port) : QString()));
+    }
     if (!user.isEmpty())
         parts.append(u"as %1"_s.arg(user));
     QString text = u"PostgreSQL"_s;

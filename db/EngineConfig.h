@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 // Where an alias's tables live. Without a file gai.conf in the alias folder the alias is the
 // embedded database in that folder. Several workstations share one PostgreSQL server instead
@@ -9,10 +11,14 @@
 //   [GAI]
 //   DRIVER=POSTGRESQL
 //   SERVICE=gai                 ; a service of the user's pg_service file, or:
-//   HOST=db.office.local
-//   PORT=5432
+//   HOST=db.office.local       ; or several servers, primary and standbys: db1.office,db2.office
+//   PORT=5432                  ; one port for all of them, or one for each: 5432,5433
 //   DATABASE=gai
 //   USER=exam
+//
+// With several servers the workstations connect to the one that accepts writes (libpq's multi-host
+// form with target_session_attrs=read-write): after a failover the next operation finds the
+// promoted standby.
 //
 // Passwords never stand in gai.conf: libpq reads them from its own password file (.pgpass)
 // or the service file.
@@ -24,10 +30,17 @@ struct EngineConfig {
     Driver driver = Driver::Embedded;
     QString file; // the gai.conf that chose the engine; empty when there is none
     QString service;
-    QString host;
-    int port = 0; // 0: libpq's default
+    QString host;     // one server, or several separated by commas
+    int port = 0;     // the port of every server; 0: libpq's default, or one port per server below
+    QList<int> ports; // one per server of `host`, when PORT lists several
     QString database;
     QString user;
+
+    // The servers `host` lists; one entry for one server.
+    QStringList hosts() const;
+    // The port as libpq takes it: one number, or one per server separated by commas; empty for
+    // the default.
+    QString portText() const;
 
     // Where the connection points, for messages: "PostgreSQL database gai on db.office.local:5432".
     QString description() const;

@@ -38,4 +38,19 @@ public:
     using DatabaseError::DatabaseError;
 };
 
+// The database server cannot be reached: the connection was lost and could not be opened again.
+// Its message says what failed, that nothing was lost and that the program works again once the
+// server is back; the next operation tries the server again.
+class ServerUnreachableError : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
+};
+
+// The connection to the server was lost in the middle of a transaction: the server rolled it back,
+// so whoever owns the transaction may run it again once the connection is open again.
+class ConnectionLostError : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
+};
+
 } // namespace db

@@ -19,17 +19,40 @@ namespace {
 using rowsql::PageRead;
 
 // Through Qt's driver: one forward-only prepared statement per kind of read, kept while the
-// result is open.
+// result is open and while the connection is. A read on a server connection that was lost is
+// run once more on a fresh one.
 class QueryPageReader : public RowPages::Reader {
 public:
     QueryPageReader(const Connection& connection, const schema::Table& table, const QStringList& whereColumns,
                     const QVariantList& whereValues)
-        : m_database(connection.database()), m_table(table), m_whereColumns(whereColumns), m_values(whereValues)
+        : m_connection(connection), m_table(table), m_whereColumns(whereColumns), m_values(whereValues)
     {
         prepared(PageRead::AscendingFrom);
     }
 
     void read(const RowPages::Request& request, QList<RowPages::Row>& rows) override
+    {
+        const QString what = u"Reading the data"_s;
+        m_connection.reopen(what);
+        try {
+            readOnce(request, rows);
+            return;
+        } catch (const DatabaseError&) {
+            if (!m_connection.lost())
+                throw;
+        }
+        m_connection.reopen(what);
+        try {
+            readOnce(request, rows);
+        } catch (const DatabaseError&) {
+            if (m_connection.lost())
+                throw ServerUnreachableError(m_connection.unreachableMessage(what));
+            throw;
+        }
+    }
+
+private:
+    void readOnce(const RowPages::Request& request, QList<RowPages::Row>& rows)
     {
         QSqlQuery& q = prepared(request.kind);
         const bool keyed = request.kind == PageRead::AfterKey || request.kind == PageRead::BeforeKey;
@@ -52,20 +75,25 @@ public:
         q.finish();
     }
 
-private:
     QSqlQuery& prepared(PageRead kind)
     {
+        // Statements prepared on a connection since closed are gone with it.
+        if (m_reopenCount != m_connection.reopenCount()) {
+            m_prepared.clear();
+            m_reopenCount = m_connection.reopenCount();
+        }
         auto found = m_prepared.find(kind);
         if (found != m_prepared.end())
             return found->second;
-        QSqlQuery q(m_database);
+        QSqlQuery q(m_connection.database());
         q.setForwardOnly(true);
         if (!q.prepare(rowsql::selectPage(m_table, m_whereColumns, kind)))
             throw DatabaseError(sql::engineText(q));
         return m_prepared.emplace(kind, std::move(q)).first->second;
     }
 
-    QSqlDatabase m_database;
+    Connection m_connection;
+    int m_reopenCount = m_connection.reopenCount();
     const schema::Table& m_table;
     QStringList m_whereColumns;
     QVariantList m_values; // the condition's values, then the read's own

@@ -23,6 +23,21 @@ const QString kConflictMessage =
     "open the table again to see its current contents."_s;
 
 const QString kDeletedMessage = u"The record was deleted by another user."_s;
+const QString kReading = u"Reading the data"_s;
+const QString kSaving = u"Saving the record"_s;
+const QString kDeleting = u"Deleting the record"_s;
+
+// Whether two rows hold the same values, as the engine hands them back.
+bool sameRow(const QVariantList& a, const QVariantList& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype c = 0; c < a.size(); ++c) {
+        if (a.at(c).isNull() != b.at(c).isNull() || a.at(c).toString() != b.at(c).toString())
+            return false;
+    }
+    return true;
+}
 
 // Text as the engine gives it back. A surrogate without its partner has no UTF-8 form: SQLite
 // stores the lone unit in a form it reads back differently (and may merge it with the character
@@ -202,13 +217,62 @@ QSqlQuery Query::run(const QString& sql, const QVariantList& values) const
     return q;
 }
 
+void Query::ensureOpen(const QString& what) const
+{
+    if (!m_connection.lost())
+        return;
+    if (sql::inTransaction(m_connection.database()))
+        throw ConnectionLostError(m_connection.unreachableMessage(what));
+    m_connection.reopen(what);
+}
+
+bool Query::reopenAfterLoss(const QString& what) const
+{
+    if (!m_connection.lost())
+        return false;
+    // The server rolled the transaction back: its owner decides whether to run it again.
+    if (sql::inTransaction(m_connection.database()))
+        throw ConnectionLostError(m_connection.unreachableMessage(what));
+    m_connection.reopen(what);
+    return true;
+}
+
+QSqlQuery Query::read(const QString& sql, const QVariantList& values) const
+{
+    ensureOpen(kReading);
+    try {
+        return run(sql, values);
+    } catch (const DatabaseError&) {
+        if (!reopenAfterLoss(kReading))
+            throw;
+    }
+    try {
+        return run(sql, values);
+    } catch (const DatabaseError&) {
+        if (m_connection.lost())
+            throw ServerUnreachableError(m_connection.unreachableMessage(kReading));
+        throw;
+    }
+}
+
+std::optional<Query::Row> Query::rowByKey(const QVariant& key) const
+{
+    QSqlQuery q = read(rowsql::selectByKey(*m_table), {key});
+    if (!q.next())
+        return std::nullopt;
+    Row row(m_table->columns.size());
+    for (int c = 0; c < row.size(); ++c)
+        row[c] = q.value(c);
+    return row;
+}
+
 qint64 Query::countRows() const
 {
     if (m_whereValues.isEmpty() && m_connection.dialect == Dialect::Sqlite) {
         if (const std::optional<qint64> kept = schema::keptRowCount(m_connection.database(), m_table->name))
             return *kept;
     }
-    QSqlQuery q = run(rowsql::countRows(*m_table, m_whereColumns), m_whereValues);
+    QSqlQuery q = read(rowsql::countRows(*m_table, m_whereColumns), m_whereValues);
     if (!q.next())
         throw DatabaseError(sql::engineText(q));
     return q.value(0).toLongLong();
@@ -216,7 +280,7 @@ qint64 Query::countRows() const
 
 qint64 Query::countKeysBelow(qint64 key) const
 {
-    QSqlQuery q = run(rowsql::countRows(*m_table, m_whereColumns, true), m_whereValues + QVariantList{key});
+    QSqlQuery q = read(rowsql::countRows(*m_table, m_whereColumns, true), m_whereValues + QVariantList{key});
     if (!q.next())
         throw DatabaseError(sql::engineText(q));
     return q.value(0).toLongLong();
@@ -485,13 +549,10 @@ void Query::refreshRecord()
         fail(u"Dataset not in browse mode"_s);
     if (m_count == 0)
         fail(u"Cannot perform this operation on an empty dataset"_s);
-    QSqlQuery q = run(rowsql::selectByKey(*m_table), {storedRow(m_cur).at(schema::kKeyColumn)});
-    if (!q.next())
+    const std::optional<Row> fresh = rowByKey(storedRow(m_cur).at(schema::kKeyColumn));
+    if (!fresh)
         throw ConflictError(kDeletedMessage);
-    Row fresh(m_table->columns.size());
-    for (int c = 0; c < fresh.size(); ++c)
-        fresh[c] = q.value(c);
-    m_rows.replace(m_cur, fresh);
+    m_rows.replace(m_cur, *fresh);
     emit rowChanged(m_cur);
     emit currentChanged();
 }
@@ -505,8 +566,8 @@ void Query::post()
     if (m_state == State::Edit) {
         const rowsql::Statement update =
             rowsql::updateRow(*m_table, m_original, m_buffer, m_changed, m_connection.dialect);
-        if (!update.sql.isEmpty() && run(update.sql, update.values).numRowsAffected() == 0)
-            throw ConflictError(kConflictMessage);
+        if (!update.sql.isEmpty())
+            writeUpdate(update);
         const bool keyChanged = m_buffer.at(schema::kKeyColumn) != m_original.at(schema::kKeyColumn);
         const Row written = m_buffer;
         m_buffer.clear();
@@ -524,7 +585,19 @@ void Query::post()
 
     // Insert: only the columns that were given a value; the table's defaults fill the rest.
     const rowsql::Statement insert = rowsql::insertReturningKey(*m_table, m_buffer, m_changed);
-    QSqlQuery q = run(insert.sql, insert.values);
+    ensureOpen(kSaving);
+    QSqlQuery q;
+    try {
+        q = run(insert.sql, insert.values);
+    } catch (const DatabaseError&) {
+        // A new row has nothing to be recognised by but its values, which another row may hold
+        // as well: its fate is left to the user, who is told so.
+        if (!reopenAfterLoss(kSaving))
+            throw;
+        throw DatabaseError(u"Saving the new record: the connection to the database server was lost while it was "
+                            "being written, so it is not known whether it was saved. Look for it before entering it "
+                            "again."_s);
+    }
     if (!q.next())
         throw DatabaseError(sql::engineText(q));
     const qint64 newKey = q.value(0).toLongLong();
@@ -536,6 +609,47 @@ void Query::post()
     setState(State::Browse);
     emit rowRemoved(at);
     reloadAfterWrite(newKey);
+}
+
+void Query::writeUpdate(const rowsql::Statement& update)
+{
+    ensureOpen(kSaving);
+    try {
+        if (run(update.sql, update.values).numRowsAffected() == 0)
+            throw ConflictError(kConflictMessage);
+        return;
+    } catch (const ConflictError&) {
+        throw;
+    } catch (const DatabaseError&) {
+        if (!reopenAfterLoss(kSaving))
+            throw;
+    }
+    // The answer was lost with the connection: the row tells whether the update was applied.
+    // It holds what was written: done; what was read: written now; anything else: changed
+    // meanwhile by another user. Never written twice.
+    const bool keyChanged = m_buffer.at(schema::kKeyColumn) != m_original.at(schema::kKeyColumn);
+    if (keyChanged) {
+        if (const std::optional<Row> moved = rowByKey(m_buffer.at(schema::kKeyColumn));
+            moved && sameRow(*moved, m_buffer))
+            return;
+    }
+    const std::optional<Row> now = rowByKey(m_original.at(schema::kKeyColumn));
+    if (now && !keyChanged && sameRow(*now, m_buffer))
+        return;
+    if (!now || !sameRow(*now, m_original) || runAgain(update, kSaving) == 0)
+        throw ConflictError(kConflictMessage);
+}
+
+// A write found not applied, run once more on the connection opened again.
+int Query::runAgain(const rowsql::Statement& statement, const QString& what) const
+{
+    try {
+        return run(statement.sql, statement.values).numRowsAffected();
+    } catch (const DatabaseError&) {
+        if (m_connection.lost())
+            throw ServerUnreachableError(m_connection.unreachableMessage(what));
+        throw;
+    }
 }
 
 // After a write that may move rows: count again, forget the pages read, and stay on the
@@ -566,8 +680,23 @@ void Query::deleteRecord()
         cancel();
 
     const rowsql::Statement remove = rowsql::deleteRow(*m_table, storedRow(m_cur), m_connection.dialect);
-    if (run(remove.sql, remove.values).numRowsAffected() == 0)
-        throw ConflictError(kConflictMessage);
+    ensureOpen(kDeleting);
+    try {
+        if (run(remove.sql, remove.values).numRowsAffected() == 0)
+            throw ConflictError(kConflictMessage);
+    } catch (const ConflictError&) {
+        throw;
+    } catch (const DatabaseError&) {
+        if (!reopenAfterLoss(kDeleting))
+            throw;
+        // Whether the delete was applied is unknown: a row that is gone was deleted, one that
+        // still holds what was read is deleted now, any other was changed meanwhile.
+        const std::optional<Row> now = rowByKey(storedRow(m_cur).at(schema::kKeyColumn));
+        if (now && !sameRow(*now, storedRow(m_cur)))
+            throw ConflictError(kConflictMessage);
+        if (now && runAgain(remove, kDeleting) == 0)
+            throw ConflictError(kConflictMessage);
+    }
 
     const int removed = m_cur;
     m_count -= 1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/RowPages.h"
+#include "db/RowStatements.h"
 #include "db/Schema.h"
 #include "db/Session.h"
 
@@ -10,6 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 class QSqlQuery;
 
@@ -136,6 +138,19 @@ private:
     qint64 countRows() const;
     qint64 countKeysBelow(qint64 key) const;
     QSqlQuery run(const QString& sql, const QVariantList& values) const;
+    // A read, run once more on a fresh connection when the server connection was lost.
+    QSqlQuery read(const QString& sql, const QVariantList& values) const;
+    // Before a statement: a connection found lost earlier is opened again, so what follows is
+    // known to reach the server; inside a transaction that cannot be done (ConnectionLostError).
+    void ensureOpen(const QString& what) const;
+    // After a statement failed: true when the connection was lost and has been opened again, so
+    // the caller may resolve or repeat; false when the engine refused the statement itself.
+    bool reopenAfterLoss(const QString& what) const;
+    // Writes an edited row; resolves a lost answer by reading the row back.
+    void writeUpdate(const rowsql::Statement& update);
+    int runAgain(const rowsql::Statement& statement, const QString& what) const;
+    // The current row as the table holds it now, or none when it no longer exists.
+    std::optional<Row> rowByKey(const QVariant& key) const;
     void reloadAfterWrite(qint64 keepKey);
 
     Session* m_session = nullptr;

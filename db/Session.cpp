@@ -7,13 +7,18 @@
 #include "db/SqlToolkit.h"
 
 #include <QAtomicInteger>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
@@ -135,6 +140,54 @@ void openEmbedded(const QString& connectionName, const QString& aliasFolder)
     }
 }
 
+// A value for a libpq connection string: in single quotes, with backslashes and quotes escaped.
+QString conninfoValue(const QString& value)
+{
+    return u"'%1'"_s.arg(QString(value).replace(u"\\"_s, u"\\\\"_s).replace(u"'"_s, u"\\'"_s));
+}
+
+// The settings beyond host, port, database and user. A server that does not answer fails a
+// connection after a few seconds (per server listed), and a connection whose server vanished
+// without a word (a cut cable, a crashed machine) is found dead by TCP keepalives and the user
+// timeout within about five seconds instead of the system's default of hours; libpq ignores those
+// on unix sockets, where the system reports a vanished server at once.
+QStringList connectOptions(const EngineConfig& config)
+{
+    QStringList options{u"connect_timeout=3"_s,     u"keepalives=1"_s,       u"keepalives_idle=3"_s,
+                        u"keepalives_interval=1"_s, u"keepalives_count=2"_s, u"tcp_user_timeout=5000"_s};
+    if (!config.service.isEmpty())
+        options.append(u"service=%1"_s.arg(conninfoValue(config.service)));
+    // Several ports, one per server, are libpq's to read: Qt's driver takes one number.
+    if (!config.ports.isEmpty())
+        options.append(u"port=%1"_s.arg(conninfoValue(config.portText())));
+    // Of several servers only the primary takes the exam records; after a failover a reconnect
+    // skips the old one (down, or come back as a standby) and finds the promoted one.
+    if (config.hosts().size() > 1)
+        options.append(u"target_session_attrs=read-write"_s);
+    return options;
+}
+
+// The whole libpq connection string, for asking whether the server answers at all.
+QByteArray conninfo(const EngineConfig& config)
+{
+    QStringList parts = connectOptions(config);
+    if (!config.host.isEmpty())
+        parts.append(u"host=%1"_s.arg(conninfoValue(config.host)));
+    if (config.port != 0)
+        parts.append(u"port=%1"_s.arg(config.port));
+    if (!config.database.isEmpty())
+        parts.append(u"dbname=%1"_s.arg(conninfoValue(config.database)));
+    if (!config.user.isEmpty())
+        parts.append(u"user=%1"_s.arg(conninfoValue(config.user)));
+    return parts.join(u' ').toUtf8();
+}
+
+QString unreachableText(const QString& what, const QString& description)
+{
+    return u"%1 failed: the database server cannot be reached (%2).\nNothing was lost. The program can be used "
+           "again as soon as the server is back: then repeat the operation."_s.arg(what, description);
+}
+
 // Opens the server database gai.conf names and creates the tables it lacks, so a new server
 // database needs no preparation beyond the rights to create them.
 void openPostgres(const QString& connectionName, const EngineConfig& config, const QString& description)
@@ -142,6 +195,7 @@ void openPostgres(const QString& connectionName, const EngineConfig& config, con
     if (!QSqlDatabase::isDriverAvailable(u"QPSQL"_s))
         throw DatabaseError(u"The PostgreSQL driver (QPSQL) is not installed.\nDatabase: %1"_s.arg(description));
     QString error;
+    bool unreachable = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_s, connectionName);
         db.setHostName(config.host);
@@ -149,14 +203,15 @@ void openPostgres(const QString& connectionName, const EngineConfig& config, con
             db.setPort(config.port);
         db.setDatabaseName(config.database);
         db.setUserName(config.user);
-        // Without a limit a workstation whose server is away would hang at sign-in.
-        QStringList options{u"connect_timeout=10"_s};
-        if (!config.service.isEmpty())
-            options.append(
-                u"service='%1'"_s.arg(QString(config.service).replace(u"\\"_s, u"\\\\"_s).replace(u"'"_s, u"\\'"_s)));
-        db.setConnectOptions(options.join(u';'));
+        db.setConnectOptions(connectOptions(config).join(u';'));
         if (!db.open()) {
-            error = u"%1\nDatabase: %2"_s.arg(sql::engineText(db.lastError()), description);
+            sql::logFailure(u"connect"_s, db.lastError());
+            // A server that is away, starting or stopping gets the message that says so; one
+            // that answers and refuses (an unknown user or database) is shown in its own words.
+            const PGPing ping = PQping(conninfo(config).constData());
+            unreachable = ping == PQPING_NO_RESPONSE || ping == PQPING_REJECT;
+            error = unreachable ? unreachableText(u"Opening the database"_s, description)
+                                : u"%1\nDatabase: %2"_s.arg(sql::engineText(db.lastError()), description);
         } else {
             try {
                 schema::createMissingTables(db, Dialect::Postgres, u"Database: %1"_s.arg(description));
@@ -169,8 +224,30 @@ void openPostgres(const QString& connectionName, const EngineConfig& config, con
     }
     if (!error.isEmpty()) {
         QSqlDatabase::removeDatabase(connectionName);
+        if (unreachable)
+            throw ServerUnreachableError(error);
         throw DatabaseError(error);
     }
+}
+
+// Times each connection was opened again, by Qt's connection name; connections of workstations in
+// several threads of one process share it.
+QMutex g_reopenCountsLock;
+
+QHash<QString, int>& reopenCounts()
+{
+    static QHash<QString, int> counts;
+    return counts;
+}
+
+PGconn* serverHandle(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    // The driver names the type by its typedef or by the struct behind it, as its Qt build has it.
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn* const*>(handle.constData());
 }
 
 QString nextSessionId()
@@ -184,6 +261,59 @@ QString nextSessionId()
 QSqlDatabase Connection::database() const
 {
     return QSqlDatabase::database(name, false);
+}
+
+bool Connection::lost() const
+{
+    if (dialect != Dialect::Postgres)
+        return false;
+    const QSqlDatabase db = database();
+    if (!db.isOpen())
+        return true;
+    PGconn* handle = serverHandle(db);
+    if (!handle || PQstatus(handle) == CONNECTION_BAD)
+        return true;
+    // A server that ended the session sends its reason and closes; libpq may have read only the
+    // reason yet. Reading what is pending (without waiting) finds the close.
+    return !PQconsumeInput(handle) || PQstatus(handle) == CONNECTION_BAD;
+}
+
+void Connection::reopen(const QString& what) const
+{
+    if (!lost())
+        return;
+    // Opened again, the connection would run the rest of a transaction the server rolled back
+    // outside of it: the transaction's owner must start over instead.
+    if (sql::inTransaction(database()))
+        throw ConnectionLostError(unreachableMessage(what));
+    // A restarting server refuses connections for a moment: a few tries, all within the time a
+    // user is told to wait at most.
+    const QDeadlineTimer deadline(5000);
+    QSqlDatabase db = database();
+    for (;;) {
+        db.close();
+        if (db.open())
+            break;
+        sql::logFailure(u"reconnect"_s, db.lastError());
+        if (deadline.remainingTime() < 3000) { // another try might outlast the deadline
+            db.close();
+            throw ServerUnreachableError(unreachableMessage(what));
+        }
+        QThread::msleep(500);
+    }
+    const QMutexLocker lock(&g_reopenCountsLock);
+    reopenCounts()[name] += 1;
+}
+
+int Connection::reopenCount() const
+{
+    const QMutexLocker lock(&g_reopenCountsLock);
+    return reopenCounts().value(name);
+}
+
+QString Connection::unreachableMessage(const QString& what) const
+{
+    return unreachableText(what, description);
 }
 
 Session::Session(EngineStarter starter)
@@ -287,6 +417,8 @@ void Session::closeConnections()
             db.close();
         }
         QSqlDatabase::removeDatabase(c.name);
+        const QMutexLocker lock(&g_reopenCountsLock);
+        reopenCounts().remove(c.name);
     }
     m_connections.clear();
 }

@@ -18,6 +18,19 @@ struct Connection {
     Dialect dialect = Dialect::Sqlite;
     QString description; // where it points, for messages
     QSqlDatabase database() const;
+
+    // The server connection is known to be gone: the server restarted or ended the session, or
+    // the network dropped it. Known only after a statement failed on it; never so for the
+    // embedded engine.
+    bool lost() const;
+    // Opens a lost server connection again with the settings it was first opened with; does
+    // nothing while it is open. Fails with ServerUnreachableError naming `what` when the server
+    // does not answer within the connect timeout.
+    void reopen(const QString& what) const;
+    // How many times the connection was opened again: statements prepared on it before are gone.
+    int reopenCount() const;
+    // The message shown when `what` failed because the server cannot be reached.
+    QString unreachableMessage(const QString& what) const;
 };
 
 // The set of database aliases of the running program, and the connections opened through them.

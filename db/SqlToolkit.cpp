@@ -2,6 +2,8 @@
 
 #include "db/Errors.h"
 
+#include <QMutex>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -68,18 +70,48 @@ void logFailure(const QString& what, const QSqlError& error)
     qCDebug(lcSql).noquote() << what << "failed:" << loggable(error);
 }
 
+namespace {
+
+// Connections live in one thread each, but workstations of one process may be in several.
+QMutex g_openTransactionsLock;
+
+QSet<QString>& openTransactions()
+{
+    static QSet<QString> names;
+    return names;
+}
+
+} // namespace
+
+bool inTransaction(const QSqlDatabase& database)
+{
+    const QMutexLocker lock(&g_openTransactionsLock);
+    return openTransactions().contains(database.connectionName());
+}
+
 Transaction::Transaction(QSqlDatabase database, QString context)
     : m_database(std::move(database)), m_context(std::move(context))
 {
     if (!m_database.transaction())
         fail(u"BEGIN"_s);
-    m_open = true;
+    setOpen(true);
 }
 
 Transaction::~Transaction()
 {
     if (m_open && !m_database.rollback())
         logFailure(u"ROLLBACK"_s, m_database.lastError());
+    setOpen(false);
+}
+
+void Transaction::setOpen(bool open)
+{
+    m_open = open;
+    const QMutexLocker lock(&g_openTransactionsLock);
+    if (open)
+        openTransactions().insert(m_database.connectionName());
+    else
+        openTransactions().remove(m_database.connectionName());
 }
 
 void Transaction::commit()
@@ -88,7 +120,7 @@ void Transaction::commit()
         throw DatabaseError(u"The transaction is not open."_s);
     if (!m_database.commit())
         fail(u"COMMIT"_s);
-    m_open = false;
+    setOpen(false);
 }
 
 void Transaction::fail(const QString& what)

@@ -36,6 +36,10 @@ void bindValues(QSqlQuery& query, const QVariantList& values);
 // Logs a failed statement that ran outside a QSqlQuery (a transaction, a connection).
 void logFailure(const QString& what, const QSqlError& error);
 
+// Whether a Transaction is open on this connection: a statement that fails there cannot simply be
+// run again, since the server rolled back everything before it.
+bool inTransaction(const QSqlDatabase& database);
+
 // A transaction on one connection, begun when made: rolled back when it goes out of scope
 // without commit(), so an exception anywhere in between leaves nothing half written. Beginning and
 // committing fail with a DatabaseError carrying the engine's text (and `context` on a line of its
@@ -51,6 +55,8 @@ public:
 
 private:
     [[noreturn]] void fail(const QString& what);
+
+    void setOpen(bool open);
 
     QSqlDatabase m_database;
     QString m_context;

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config clang-format
     qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql
-    libsodium-dev libsqlite3-dev pxlib-dev libcsv-dev
+    libsodium-dev libsqlite3-dev pxlib-dev libcsv-dev libpq-dev
     libgtest-dev libbenchmark-dev
     xvfb xauth xdotool imagemagick fonts-dejavu-core poppler-utils
     postgresql clang libclang-rt-14-dev

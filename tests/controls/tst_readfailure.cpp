@@ -97,11 +97,12 @@ private:
 private slots:
     void init()
     {
-        // Once the server has ended the connection, the dataset still prepares its page statements
-        // on it, and Qt warns at each; what the error display shows is right. Tolerated in that
-        // case alone until the dataset stops reading through a closed connection.
-        failOnUnexpectedWarnings(qstrcmp(QTest::currentDataTag(), "connection broken") == 0
-                                     ? QStringList{u"QSqlQuery::prepare: database not open"_s}
+        // After the server ended the connection, Qt's PostgreSQL driver cannot free the statements
+        // it had prepared on it (the server forgot them with the connection) and warns as each goes;
+        // the dataset prepares them again on the connection opened anew.
+        failOnUnexpectedWarnings(qstrcmp(QTest::currentTestFunction(), "brokenConnectionIsOpenedAgain") == 0
+                                     ? QStringList{u"Unable to free statement: ERROR: +prepared statement "
+                                                   "\"qpsqlpstmt_[0-9a-f]+\" does not exist\\s*"_s}
                                      : QStringList());
         m_db = std::make_unique<TempDatabase>();
         m_db->exec(u"WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < %1) "
@@ -140,26 +141,41 @@ private slots:
         m_db.reset();
     }
 
+    // The server ended the session the dataset reads through: the next read opens the connection
+    // again and the rows further down are read as if nothing happened; nothing is shown.
+    void brokenConnectionIsOpenedAgain()
+    {
+        if (!testengine::isPostgres())
+            QSKIP("the embedded engine has no connection to break");
+        open();
+        QCOMPARE(m_name->text(), u"user1"_s);
+        breakTable(u"disconnected"_s);
+        m_grid->scrollToBottom();
+        m_grid->grab();
+        settle();
+        QTest::keyClick(m_grid, Qt::Key_End, Qt::ControlModifier);
+        m_grid->grab();
+        settle();
+        QCOMPARE(m_query->recNo(), kRows);
+        QCOMPARE(m_name->text(), u"user%1"_s.arg(kRows));
+        QCOMPARE(m_boxes->shown, QStringList());
+    }
+
     void unreadableRowsAreShownOnce_data()
     {
         QTest::addColumn<QString>("how");
         QTest::newRow("table dropped") << u"dropped"_s;
         QTest::newRow("table renamed") << u"renamed"_s;
-        QTest::newRow("connection broken") << u"disconnected"_s;
     }
 
     void unreadableRowsAreShownOnce()
     {
         QFETCH(QString, how);
-        if (how == u"disconnected"_s && !testengine::isPostgres())
-            QSKIP("the embedded engine has no connection to break");
         open();
         QCOMPARE(m_name->text(), u"user1"_s);
         breakTable(how);
-        // A broken connection says why only to the first read that finds it broken.
-        const bool disconnected = how == u"disconnected"_s;
-        const QString failure = disconnected ? QString() : readFailure(kRows - 1);
-        QVERIFY2(disconnected || !failure.isEmpty(), "the rows further down can still be read");
+        const QString failure = readFailure(kRows - 1);
+        QVERIFY2(!failure.isEmpty(), "the rows further down can still be read");
 
         // Scroll to rows never read, paint them again and again, and move onto one of them: every
         // read fails, one box says so.
@@ -173,10 +189,7 @@ private slots:
         settle();
         QCOMPARE(m_query->recNo(), kRows);
         QCOMPARE(m_boxes->shown.size(), 1);
-        if (disconnected)
-            QVERIFY2(m_boxes->shown.first().contains(u"terminating connection"_s), qPrintable(m_boxes->shown.first()));
-        else
-            QCOMPARE(m_boxes->shown.first(), u"error: "_s + controls::errorDisplayText(failure));
+        QCOMPARE(m_boxes->shown.first(), u"error: "_s + controls::errorDisplayText(failure));
         // Nothing half-drawn: an unreadable row shows empty cells, and the boxes show nothing and
         // take no typing while it is current.
         QCOMPARE(cell(kRows - 1, 0), QString());

@@ -19,8 +19,9 @@ namespace {
 QString describe(const EngineConfig& c)
 {
     return u"%1 service=%2 host=%3 port=%4 database=%5 user=%6"_s.arg(
-        c.driver == EngineConfig::Driver::Postgres ? u"postgres"_s : u"embedded"_s, c.service, c.host,
-        QString::number(c.port), c.database, c.user);
+               c.driver == EngineConfig::Driver::Postgres ? u"postgres"_s : u"embedded"_s, c.service, c.host,
+               QString::number(c.port), c.database, c.user) +
+           (c.ports.isEmpty() ? QString() : u" ports="_s + c.portText());
 }
 
 } // namespace
@@ -44,6 +45,12 @@ private slots:
         QTest::newRow("windows line ends and byte order mark")
             << QByteArray("\xEF\xBB\xBF[GAI]\r\nDRIVER=POSTGRESQL\r\nHOST=/run/postgresql\r\n")
             << u"postgres service= host=/run/postgresql port=0 database= user="_s << true;
+        QTest::newRow("several servers, one port")
+            << QByteArray("[GAI]\nDRIVER=POSTGRESQL\nHOST=db1.office, db2.office\nPORT=5433\n")
+            << u"postgres service= host=db1.office,db2.office port=5433 database= user="_s << true;
+        QTest::newRow("several servers, a port each")
+            << QByteArray("[GAI]\nDRIVER=POSTGRESQL\nPORT=5432, 5433\nHOST=db1.office,/run/postgresql\n")
+            << u"postgres service= host=db1.office,/run/postgresql port=0 database= user= ports=5432,5433"_s << true;
         QTest::newRow("embedded named explicitly")
             << QByteArray("[GAI]\nDRIVER=PARADOX\n") << u"embedded service= host= port=0 database= user="_s << true;
         QTest::newRow("only other sections") << QByteArray("[OTHER]\nDRIVER=MYSQL\nCOLOUR=red\n")
@@ -91,6 +98,15 @@ private slots:
                                            << u"line 3: PORT must be a number from 1 to 65535, not 54x"_s;
         QTest::newRow("port out of range") << QByteArray("[GAI]\nDRIVER=POSTGRESQL\nPORT=70000\n")
                                            << u"line 3: PORT must be a number from 1 to 65535, not 70000"_s;
+        QTest::newRow("a port of several out of range")
+            << QByteArray("[GAI]\nDRIVER=POSTGRESQL\nHOST=a,b\nPORT=5432,0\n")
+            << u"line 4: PORT must be a number from 1 to 65535, not 0"_s;
+        QTest::newRow("ports and servers do not pair")
+            << QByteArray("[GAI]\nDRIVER=POSTGRESQL\nPORT=5432,5433\nHOST=a,b,c\n")
+            << u"line 3: PORT lists 2 ports for 3 servers in HOST: give one port for all of them or one for each"_s;
+        QTest::newRow("an empty server in the list")
+            << QByteArray("[GAI]\nDRIVER=POSTGRESQL\nHOST=a,,b\n")
+            << u"line 3: HOST lists an empty server: write the servers separated by commas"_s;
         QTest::newRow("set twice") << QByteArray("[GAI]\nDRIVER=POSTGRESQL\nHOST=a\nhost=b\n")
                                    << u"line 4: HOST is set a second time"_s;
         QTest::newRow("empty value") << QByteArray("[GAI]\nDRIVER=\n") << u"line 2: DRIVER has no value"_s;
@@ -145,7 +161,8 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath(db::Session::embeddedFileName())));
     }
 
-    void unreachableServerIsAnEngineErrorNamingTheDatabase()
+    // A server that does not answer gets the message that says so, not libpq's words.
+    void unreachableServerIsReportedNamingTheDatabase()
     {
         QTemporaryDir dir;
         writeFile(dir.filePath(u"gai.conf"_s),
@@ -153,11 +170,16 @@ private slots:
                       "\nPORT=5999\nDATABASE=gai\nUSER=exam\n");
         db::Session session;
         db::registerAlias(session, u"GAI"_s, dir.path(), u"PARADOX"_s);
-        const QString message = errorOf([&] { session.connection(u"GAI"_s); });
-        QVERIFY2(message.contains(u"No such file or directory"_s), qPrintable(message)); // libpq's own words
-        QVERIFY2(message.endsWith(u"\nDatabase: PostgreSQL database gai on %1:5999 as exam (%2)"_s.arg(
-                     dir.filePath(u"no-server"_s), QDir::toNativeSeparators(dir.filePath(u"gai.conf"_s)))),
-                 qPrintable(message));
+        QString message;
+        try {
+            session.connection(u"GAI"_s);
+        } catch (const db::ServerUnreachableError& e) {
+            message = e.message();
+        }
+        QCOMPARE(message, u"Opening the database failed: the database server cannot be reached (PostgreSQL database "
+                          "gai on %1:5999 as exam (%2)).\nNothing was lost. The program can be used again as soon as "
+                          "the server is back: then repeat the operation."_s.arg(
+                              dir.filePath(u"no-server"_s), QDir::toNativeSeparators(dir.filePath(u"gai.conf"_s))));
         QVERIFY(!QFile::exists(dir.filePath(db::Session::embeddedFileName())));
 
         // The failed attempt leaves nothing behind: the next use tries again.

@@ -49,7 +49,13 @@ std::unique_ptr<db::Session> TempDatabase::newWorkstation() const
 
 QStringList TempDatabase::exec(const QString& sql, const QVariantList& values) const
 {
-    QSqlQuery q(QSqlDatabase::database(m_otherName, false));
+    // A connection that a restart of the test server took is opened again first.
+    QSqlDatabase other = QSqlDatabase::database(m_otherName, false);
+    if (m_server && !QSqlQuery(other).exec(u"SELECT 1"_s)) {
+        other.close();
+        other.open();
+    }
+    QSqlQuery q(other);
     // PostgreSQL prepares no DDL: statements without values run directly.
     if (values.isEmpty()) {
         if (!q.exec(sql))

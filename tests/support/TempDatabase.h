@@ -26,6 +26,8 @@ public:
     std::unique_ptr<db::Session> newWorkstation() const;
 
     db::Session& session() { return *m_session; }
+    // The server database's name; empty on the embedded engine.
+    QString serverDatabase() const { return m_server ? m_server->name() : QString(); }
     QString folder() const { return m_dir.path(); }
     QString file() const { return m_dir.filePath(db::Session::embeddedFileName()); }
 

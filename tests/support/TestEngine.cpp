@@ -18,7 +18,11 @@ void runOnServer(const QString& sql)
                               ? QSqlDatabase::database(connection)
                               : connectToServer(connection, serverParams().value(u"dbname"_s, u"postgres"_s));
     QSqlQuery q(server);
-    if (!q.exec(sql))
+    if (q.exec(sql))
+        return;
+    // A test that restarted the server took this connection with it.
+    server.close();
+    if (!server.open() || !QSqlQuery(server).exec(sql))
         qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
 }
 

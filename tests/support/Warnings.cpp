@@ -6,7 +6,7 @@
 void failOnUnexpectedWarnings(const QStringList& tolerated)
 {
     QStringList harmless{QStringLiteral("This plugin does not support (propagateSizeHints|raise)\\(\\)")};
-    for (const QString& message : tolerated)
-        harmless.append(QRegularExpression::escape(message));
-    QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!(%1)$)").arg(harmless.join(u'|'))));
+    harmless.append(tolerated);
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!(%1)$)").arg(harmless.join(u'|')),
+                                            QRegularExpression::DotMatchesEverythingOption));
 }

@@ -1,0 +1,359 @@
+// A workstation on a server that restarts, ends its session or goes away for a while: the next
+// operation opens the connection again and carries on; nothing is lost and nothing is written
+// twice. Runs on a throwaway server of its own (tools/pg-server.sh), which it stops and restarts.
+#include "TempDatabase.h"
+#include "core/AttemptRecord.h"
+#include "db/EngineConfig.h"
+#include "db/Errors.h"
+#include "db/Query.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <atomic>
+#include <memory>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::unique_ptr<db::Query> openTable(db::Session& session, const QString& sql)
+{
+    auto query = std::make_unique<db::Query>();
+    query->setObjectName(u"Query1"_s);
+    query->setSession(&session);
+    query->setRequestLive(true);
+    query->addSql(sql);
+    query->open();
+    return query;
+}
+
+std::unique_ptr<db::Query> openUser(db::Session& session, const QString& login)
+{
+    auto user = std::make_unique<db::Query>();
+    user->setObjectName(u"Query1"_s);
+    user->setSession(&session);
+    user->setRequestLive(true);
+    user->addSql(u"SELECT * FROM \":GAI:UsersU.DB\" WHERE NameU = :login"_s);
+    user->setParam(u"login"_s, login);
+    user->open();
+    return user;
+}
+
+core::Attempt attemptOf(int count, int right)
+{
+    core::Attempt attempt = core::startAttempt();
+    for (int i = 0; i < count; ++i)
+        attempt.answers.append({i + 1, u"Вопрос %1"_s.arg(i + 1), i < right ? 2 : 3, u"2"_s, i < right});
+    attempt.finishedAt = attempt.startedAt.addSecs(60);
+    return attempt;
+}
+
+// Stops, starts or restarts the test server through the script tools/pg-server.sh leaves.
+void server(const QString& action)
+{
+    const QString ctl = qEnvironmentVariable("GAI_TEST_PG_CTL");
+    QProcess p;
+    p.start(ctl, {action});
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        qFatal("%s %s failed: %s", qPrintable(ctl), qPrintable(action), p.readAllStandardError().constData());
+}
+
+qint64 backendOf(const db::Connection& connection)
+{
+    QSqlQuery q(connection.database());
+    if (!q.exec(u"SELECT pg_backend_pid()"_s) || !q.next())
+        qFatal("pg_backend_pid: %s", qPrintable(q.lastError().text()));
+    return q.value(0).toLongLong();
+}
+
+// Ends one server session the way an administrator does, and waits until it is gone.
+void terminateBackend(const TempDatabase& database, qint64 pid)
+{
+    database.exec(u"SELECT pg_terminate_backend(?)"_s, {pid});
+    for (int i = 0; i < 500 && !database.exec(u"SELECT 1 FROM pg_stat_activity WHERE pid = ?"_s, {pid}).isEmpty(); ++i)
+        QThread::msleep(10);
+}
+
+// The ways a workstation's connection goes away under it.
+enum class Loss { ServerRestarted, BackendTerminated };
+
+void lose(Loss loss, TempDatabase& database)
+{
+    if (loss == Loss::ServerRestarted)
+        server(u"restart"_s);
+    else
+        terminateBackend(database, backendOf(database.session().connection(u"GAI"_s)));
+}
+
+void addLossRows()
+{
+    QTest::addColumn<Loss>("loss");
+    QTest::newRow("server restarted") << Loss::ServerRestarted;
+    QTest::newRow("backend terminated") << Loss::BackendTerminated;
+}
+
+void verifyClearMessage(const db::Error& e, const QString& what)
+{
+    const QString text = e.message();
+    QVERIFY2(text.startsWith(what + u" failed: the database server cannot be reached"_s), qPrintable(text));
+    QVERIFY2(text.contains(u"Nothing was lost"_s), qPrintable(text));
+    QVERIFY2(text.contains(u"once the server is back"_s) || text.contains(u"as soon as the server is back"_s),
+             qPrintable(text));
+    QVERIFY2(!text.contains(u"FATAL"_s) && !text.contains(u"server closed the connection"_s), qPrintable(text));
+    QVERIFY2(!text.trimmed().endsWith(u"()"_s), qPrintable(text));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Loss)
+
+class TestReconnect : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        if (QByteArray(QTest::currentTestFunction()) == "examFollowsFailover") {
+            if (qEnvironmentVariable("GAI_TEST_FAILOVER_CTL").isEmpty())
+                QSKIP("needs a primary and a standby it may fail over (tools/pg-failover.sh)");
+        } else if (!testengine::isPostgres() || qEnvironmentVariable("GAI_TEST_PG_CTL").isEmpty()) {
+            QSKIP("needs a throwaway server it may restart (tools/pg-server.sh)");
+        }
+    }
+
+    // gai.conf lists a primary and its streaming standby. The primary stops during an exam and
+    // the standby is promoted: the next operation finds the new primary, and the attempt is
+    // recorded there once.
+    void examFollowsFailover()
+    {
+        QTemporaryDir dir;
+        {
+            QFile conf(QDir(dir.path()).filePath(db::engineConfigFileName()));
+            QVERIFY(conf.open(QIODevice::WriteOnly));
+            conf.write(u"[GAI]\nDRIVER=POSTGRESQL\nHOST=%1\nPORT=%2\nDATABASE=%3\nUSER=postgres\n"_s
+                           .arg(qEnvironmentVariable("GAI_TEST_FAILOVER_HOSTS"),
+                                qEnvironmentVariable("GAI_TEST_FAILOVER_PORTS"),
+                                qEnvironmentVariable("GAI_TEST_FAILOVER_DB"))
+                           .toUtf8());
+        }
+        db::Session session;
+        db::registerAlias(session, u"GAI"_s, dir.path(), u"PARADOX"_s);
+        const db::Connection& connection = session.connection(u"GAI"_s);
+        auto exec = [&](const QString& sql) {
+            QSqlQuery q(connection.database());
+            if (!q.exec(sql))
+                qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+            QStringList rows;
+            while (q.next())
+                rows.append(q.value(0).toString());
+            return rows;
+        };
+        exec(u"INSERT INTO \"UsersU\" (\"NameU\", \"PassU\", \"GroupU\", \"DostupU\", \"TriesU\", \"BestU\") "
+             "VALUES ('ivan', 'x', '3', '-1', '4', '1')"_s);
+        exec(
+            u"INSERT INTO \"Questions\" (\"Question\", \"RightAnswer\") VALUES ('Вопрос 1', '1'), ('Вопрос 2', '1')"_s);
+        QCOMPARE(exec(u"SELECT pg_is_in_recovery()::text"_s), QStringList{u"false"_s});
+        auto user = openUser(session, u"ivan"_s);
+        auto questions = openTable(session, u"SELECT * FROM \":GAI:Questions.DB\""_s);
+        questions->first();
+
+        QProcess failover;
+        failover.start(qEnvironmentVariable("GAI_TEST_FAILOVER_CTL"), {u"failover"_s});
+        QVERIFY(failover.waitForFinished(60000) && failover.exitCode() == 0);
+
+        questions->next();
+        questions->refreshRecord();
+        QCOMPARE(questions->fieldText(1), u"Вопрос 2"_s);
+        const core::Attempt attempt = attemptOf(2, 2);
+        const qint64 id = core::recordAttempt(*user, connection, attempt);
+        QCOMPARE(user->fieldText(5) + u'|' + user->fieldText(6), u"5|2"_s);
+        QCOMPARE(exec(u"SELECT pg_is_in_recovery()::text"_s), QStringList{u"false"_s}); // the promoted standby
+        QCOMPARE(exec(u"SELECT \"TriesU\" || '|' || \"BestU\" FROM \"UsersU\""_s), QStringList{u"5|2"_s});
+        QCOMPARE(exec(u"SELECT \"ID\" || '|' || \"AttemptKey\" FROM \"Attempts\""_s),
+                 QStringList{u"%1|%2"_s.arg(id).arg(attempt.key)});
+        QCOMPARE(exec(u"SELECT COUNT(*) FROM \"AttemptAnswers\""_s), QStringList{u"2"_s});
+    }
+
+    // The connection goes between two questions of an exam: the next question is read on a
+    // fresh connection and the attempt is recorded once at the end.
+    void examGoesOnAndIsRecordedOnce_data() { addLossRows(); }
+    void examGoesOnAndIsRecordedOnce()
+    {
+        QFETCH(Loss, loss);
+        TempDatabase database;
+        database.addUser(u"ivan"_s, u"x"_s, u"3"_s, u"-1"_s, u"2"_s, u"1"_s);
+        for (int i = 1; i <= 3; ++i)
+            database.addQuestion(u"Вопрос %1"_s.arg(i), {u"a"_s, u"b"_s}, u"2"_s);
+        auto user = openUser(database.session(), u"ivan"_s);
+        auto questions = openTable(database.session(), u"SELECT * FROM \":GAI:Questions.DB\""_s);
+        questions->first();
+        QCOMPARE(questions->fieldText(1), u"Вопрос 1"_s);
+
+        lose(loss, database);
+        questions->next();
+        questions->refreshRecord(); // a read that must reach the server
+        QCOMPARE(questions->fieldText(1), u"Вопрос 2"_s);
+        lose(loss, database);
+
+        const core::Attempt attempt = attemptOf(3, 2);
+        const qint64 id = core::recordAttempt(*user, database.session().connection(u"GAI"_s), attempt);
+        QCOMPARE(user->state(), db::Query::State::Browse);
+        QCOMPARE(user->fieldText(5) + u'|' + user->fieldText(6), u"3|2"_s);
+        QCOMPARE(database.exec(u"SELECT \"TriesU\", \"BestU\" FROM \"UsersU\""_s), QStringList{u"3|2"_s});
+        QCOMPARE(database.exec(u"SELECT \"ID\", \"AttemptKey\" FROM \"Attempts\""_s),
+                 QStringList{u"%1|%2"_s.arg(id).arg(attempt.key)});
+        QCOMPARE(database.exec(u"SELECT COUNT(*) FROM \"AttemptAnswers\""_s), QStringList{u"3"_s});
+    }
+
+    // The question editor posts an edited row while its connection is gone: before the post
+    // (the update cannot reach the server) or during it (the backend is ended while the update
+    // waits for a row lock another session holds). Either way the answer is lost, the row read
+    // back tells the update was not applied, and it is written once.
+    void editorPostIsWrittenOnce_data()
+    {
+        QTest::addColumn<bool>("duringPost");
+        QTest::addColumn<Loss>("loss");
+        QTest::newRow("server restarted before the post") << false << Loss::ServerRestarted;
+        QTest::newRow("backend terminated before the post") << false << Loss::BackendTerminated;
+        QTest::newRow("backend terminated during the post") << true << Loss::BackendTerminated;
+    }
+    void editorPostIsWrittenOnce()
+    {
+        QFETCH(bool, duringPost);
+        QFETCH(Loss, loss);
+        TempDatabase database;
+        database.addQuestion(u"Вопрос"_s, {u"a"_s, u"b"_s}, u"1"_s);
+        auto questions = openTable(database.session(), u"SELECT * FROM \":GAI:Questions.DB\""_s);
+        questions->edit();
+        questions->setFieldText(1, u"Вопрос исправлен"_s);
+
+        std::thread terminator;
+        std::atomic<bool> terminated = false;
+        if (duringPost) {
+            // The lock holder is a session of its own, ended with the workstation's.
+            const QString holder = u"lock-holder"_s;
+            QSqlDatabase locking = testengine::connectToServer(holder, database.serverDatabase());
+            QSqlQuery q(locking);
+            QVERIFY(q.exec(u"BEGIN"_s));
+            QVERIFY(q.exec(u"SELECT * FROM \"Questions\" FOR UPDATE"_s));
+            QVERIFY(q.exec(u"SELECT pg_backend_pid()"_s) && q.next());
+            const qint64 holderPid = q.value(0).toLongLong();
+            const qint64 workstationPid = backendOf(database.session().connection(u"GAI"_s));
+            const QString serverDatabase = database.serverDatabase();
+            terminator = std::thread([=, &terminated] {
+                {
+                    QSqlDatabase admin = testengine::connectToServer(u"terminator"_s, serverDatabase);
+                    QSqlQuery a(admin);
+                    for (int i = 0; i < 1000; ++i) {
+                        a.prepare(u"SELECT 1 FROM pg_stat_activity WHERE pid = ? AND wait_event_type = 'Lock'"_s);
+                        a.bindValue(0, workstationPid);
+                        if (a.exec() && a.next())
+                            break;
+                        QThread::msleep(10);
+                    }
+                    a.prepare(u"SELECT pg_terminate_backend(?), pg_terminate_backend(?)"_s);
+                    a.bindValue(0, workstationPid);
+                    a.bindValue(1, holderPid);
+                    terminated = a.exec();
+                }
+                QSqlDatabase::removeDatabase(u"terminator"_s);
+            });
+        } else {
+            lose(loss, database);
+        }
+        questions->post();
+        if (terminator.joinable())
+            terminator.join();
+        if (duringPost) {
+            QVERIFY(terminated);
+            QSqlDatabase::database(u"lock-holder"_s, false).close();
+            QSqlDatabase::removeDatabase(u"lock-holder"_s);
+        }
+        QCOMPARE(questions->state(), db::Query::State::Browse);
+        QCOMPARE(database.exec(u"SELECT \"Question\" FROM \"Questions\""_s), QStringList{u"Вопрос исправлен"_s});
+        questions->refreshRecord();
+        QCOMPARE(questions->fieldText(1), u"Вопрос исправлен"_s);
+    }
+
+    // While the server is down every operation fails within the time with the one message, the
+    // edited row stays in edit mode and the finished exam waits; once the server is back the same
+    // operations succeed without opening anything anew, and the exam is counted once.
+    void serverDownThenBack()
+    {
+        TempDatabase database;
+        database.addUser(u"ivan"_s, u"x"_s, u"3"_s, u"-1"_s, u"0"_s, u"0"_s);
+        database.addQuestion(u"Вопрос"_s, {u"a"_s, u"b"_s}, u"1"_s);
+        auto user = openUser(database.session(), u"ivan"_s);
+        auto questions = openTable(database.session(), u"SELECT * FROM \":GAI:Questions.DB\""_s);
+        questions->edit();
+        questions->setFieldText(1, u"Вопрос исправлен"_s);
+        const core::Attempt attempt = attemptOf(2, 1);
+        const db::Connection& connection = database.session().connection(u"GAI"_s);
+
+        server(u"stop"_s);
+        try {
+            questions->post();
+            QFAIL("the post succeeded with the server down");
+        } catch (const db::ServerUnreachableError& e) {
+            verifyClearMessage(e, u"Saving the record"_s);
+        }
+        QCOMPARE(questions->state(), db::Query::State::Edit);
+        try {
+            core::recordAttempt(*user, connection, attempt);
+            QFAIL("the exam was recorded with the server down");
+        } catch (const db::ServerUnreachableError& e) {
+            verifyClearMessage(e, u"Recording the exam"_s);
+        }
+        try {
+            user->refreshRecord();
+            QFAIL("a read succeeded with the server down");
+        } catch (const db::ServerUnreachableError& e) {
+            verifyClearMessage(e, u"Reading the data"_s);
+        }
+        // Another workstation signing in meanwhile.
+        auto other = database.newWorkstation();
+        try {
+            other->connection(u"GAI"_s);
+            QFAIL("a connection opened with the server down");
+        } catch (const db::ServerUnreachableError& e) {
+            verifyClearMessage(e, u"Opening the database"_s);
+        }
+
+        server(u"start"_s);
+        questions->post();
+        QCOMPARE(questions->state(), db::Query::State::Browse);
+        QCOMPARE(database.exec(u"SELECT \"Question\" FROM \"Questions\""_s), QStringList{u"Вопрос исправлен"_s});
+        core::recordAttempt(*user, connection, attempt);
+        QCOMPARE(database.exec(u"SELECT \"TriesU\", \"BestU\" FROM \"UsersU\""_s), QStringList{u"1|1"_s});
+        QCOMPARE(database.exec(u"SELECT \"AttemptKey\" FROM \"Attempts\""_s), QStringList{attempt.key});
+        other->connection(u"GAI"_s);
+    }
+
+    // One operation against a server that is down takes no longer than the user is told.
+    void failureComesWithinTenSeconds()
+    {
+        TempDatabase database;
+        database.addUser(u"ivan"_s, u"x"_s, u"3"_s);
+        auto user = openUser(database.session(), u"ivan"_s);
+        server(u"stop"_s);
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY_THROWS_EXCEPTION(db::ServerUnreachableError, user->refreshRecord());
+        const qint64 elapsed = timer.elapsed();
+        server(u"start"_s);
+        QVERIFY2(elapsed < 10000, qPrintable(QString::number(elapsed)));
+        user->refreshRecord();
+        QCOMPARE(user->fieldText(1), u"ivan"_s);
+    }
+};
+
+GAI_ENGINE_TEST_MAIN(TestReconnect)
+
+#include "tst_reconnect.moc"
