@@ -33,8 +33,14 @@ public:
     SqliteFile(const QString& path, int flags, int busyTimeoutMs) : m_path(path)
     {
         const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr);
-        if (rc != SQLITE_OK)
-            fail(u"cannot open"_s);
+        if (rc != SQLITE_OK) {
+            // A failed open still hands out a connection, and no destructor runs after a throw
+            // from here: it is closed before the error leaves.
+            const Failure failure{u"cannot open %1: %2"_s.arg(QDir::toNativeSeparators(m_path), engineText())};
+            sqlite3_close(m_db);
+            m_db = nullptr;
+            throw failure;
+        }
         sqlite3_busy_timeout(m_db, busyTimeoutMs);
     }
     ~SqliteFile() { sqlite3_close(m_db); }
