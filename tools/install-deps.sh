@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ pkg-config clang-format
+    cmake ninja-build g++ pkg-config clang-format ccache
     qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql
     libsodium-dev libsqlite3-dev pxlib-dev libcsv-dev libpq-dev
     libgtest-dev libbenchmark-dev
