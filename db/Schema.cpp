@@ -11,7 +11,7 @@ namespace {
 
 // A column as the tables below list it; constexpr, so the column enums of Schema.h are checked
 // against it when this file compiles.
-struct ColumnSpec {
+struct ColumnDefinition {
     std::u16string_view name;
     ColumnType type = ColumnType::Text;
     int size = 0;
@@ -19,17 +19,17 @@ struct ColumnSpec {
     bool hasDefault = false;
 };
 
-constexpr ColumnSpec key()
+constexpr ColumnDefinition key()
 {
     return {u"ID", ColumnType::Integer, 0};
 }
 
-constexpr ColumnSpec text(std::u16string_view name, int size)
+constexpr ColumnDefinition text(std::u16string_view name, int size)
 {
     return {name, ColumnType::Text, size};
 }
 
-constexpr ColumnSpec textWithDefault(std::u16string_view name, int size, std::u16string_view value)
+constexpr ColumnDefinition textWithDefault(std::u16string_view name, int size, std::u16string_view value)
 {
     return {name, ColumnType::Text, size, value, true};
 }
@@ -75,13 +75,13 @@ QString toQString(std::u16string_view text)
     return QString::fromUtf16(text.data(), qsizetype(text.size()));
 }
 
-template <size_t N> QList<Column> columns(const std::array<ColumnSpec, N>& specs)
+template <size_t N> QList<Column> columns(const std::array<ColumnDefinition, N>& definitions)
 {
     QList<Column> result;
     result.reserve(qsizetype(N));
-    for (const ColumnSpec& spec : specs)
-        result.append(
-            Column{toQString(spec.name), spec.type, spec.size, toQString(spec.defaultValue), spec.hasDefault});
+    for (const ColumnDefinition& definition : definitions)
+        result.append(Column{toQString(definition.name), definition.type, definition.size,
+                             toQString(definition.defaultValue), definition.hasDefault});
     return result;
 }
 

@@ -179,11 +179,11 @@ private:
         m_q->open();
     }
 
-    static QString storedText(const QString& spec)
+    static QString storedText(const QString& written)
     {
-        if (spec.startsWith(u"<hash:"_s) && spec.endsWith(u'>'))
-            return passwords::hash(spec.mid(6, spec.size() - 7));
-        return spec;
+        if (written.startsWith(u"<hash:"_s) && written.endsWith(u'>'))
+            return passwords::hash(written.mid(6, written.size() - 7));
+        return written;
     }
 
     std::unique_ptr<TempDatabase> m_db;
