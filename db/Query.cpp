@@ -641,8 +641,7 @@ void Query::writeUpdate(const rowsql::Statement& update)
 }
 
 // A write found not applied, run once more on the connection opened again.
-int Query::runAgain(const rowsql::Statement& statement, const QString& what,
-                    LockedError::Operation operation) const
+int Query::runAgain(const rowsql::Statement& statement, const QString& what, LockedError::Operation operation) const
 {
     try {
         return run(statement.sql, statement.values, operation).numRowsAffected();

@@ -53,31 +53,34 @@ private slots:
     {
         QTest::addColumn<Action>("action");
         QTest::addColumn<LockHolder::Hold>("hold");
-        QTest::addColumn<QString>("settings"); // gai.conf beyond LOCK_TIMEOUT=1
+        QTest::addColumn<int>("lockTimeout");
+        QTest::addColumn<QString>("settings"); // gai.conf beyond LOCK_TIMEOUT
         QTest::addColumn<bool>("reconnect");   // the connection is opened again before the write
         QTest::addColumn<QString>("refused");
 
         using Hold = LockHolder::Hold;
-        QTest::newRow("edited row, row held") << Action::SaveEdit << Hold::Row << QString() << false << kSaveRefused;
-        QTest::newRow("delete, row held") << Action::Delete << Hold::Row << QString() << false << kDeleteRefused;
-        QTest::newRow("new row, table held") << Action::SaveNew << Hold::TableWrite << QString() << false
-                                             << kSaveRefused;
+        QTest::newRow("edited row, row held")
+            << Action::SaveEdit << Hold::Row << 1 << QString() << false << kSaveRefused;
+        QTest::newRow("delete, row held") << Action::Delete << Hold::Row << 1 << QString() << false << kDeleteRefused;
+        QTest::newRow("new row, table held")
+            << Action::SaveNew << Hold::TableWrite << 1 << QString() << false << kSaveRefused;
         if (!testengine::isPostgres())
             return;
-        // The statement timeout ends the wait first.
+        // The statement timeout ends the wait long before the lock timeout would.
         QTest::newRow("edited row, statement timeout")
-            << Action::SaveEdit << Hold::Row << u"STATEMENT_TIMEOUT=1\n"_s << false << kSaveRefused;
+            << Action::SaveEdit << Hold::Row << 60 << u"STATEMENT_TIMEOUT=1\n"_s << false << kSaveRefused;
         QTest::newRow("reading, table held against reads")
-            << Action::Reopen << Hold::TableAll << QString() << false << kReadRefused;
+            << Action::Reopen << Hold::TableAll << 1 << QString() << false << kReadRefused;
         // The timeouts are the connection's: one opened again has them as well.
-        QTest::newRow("edited row after a reconnect") << Action::SaveEdit << Hold::Row << QString() << true
-                                                      << kSaveRefused;
+        QTest::newRow("edited row after a reconnect")
+            << Action::SaveEdit << Hold::Row << 1 << QString() << true << kSaveRefused;
     }
 
     void writeFailsWhileHeldAndSucceedsAfter()
     {
         QFETCH(Action, action);
         QFETCH(LockHolder::Hold, hold);
+        QFETCH(int, lockTimeout);
         QFETCH(QString, settings);
         QFETCH(bool, reconnect);
         QFETCH(QString, refused);
@@ -85,7 +88,7 @@ private slots:
         TempDatabase database;
         database.addUser(u"иванов"_s, u"p1"_s, u"1"_s);
         database.addUser(u"петров"_s, u"p2"_s, u"3"_s);
-        setLockTimeout(database, 1, settings);
+        setLockTimeout(database, lockTimeout, settings);
         const std::unique_ptr<db::Session> workstation = database.newWorkstation();
         const std::unique_ptr<Query> q = testhelpers::windowQuery(*workstation);
         testhelpers::reopen(*q, fixtures::kUsers);
@@ -114,7 +117,8 @@ private slots:
                 q->post();
         };
         QCOMPARE(errorOf(act), refused);
-        QCOMPARE(database.namesAndGroups(), before);
+        if (hold != LockHolder::Hold::TableAll) // which would keep this reader out as well
+            QCOMPARE(database.namesAndGroups(), before);
         if (action == Action::Reopen) {
             QVERIFY(!q->isActive());
         } else {
@@ -150,3 +154,5 @@ private slots:
 };
 
 GAI_ENGINE_TEST_MAIN(TestLocks)
+
+#include "tst_locks.moc"

@@ -117,3 +117,5 @@ int main(int argc, char** argv)
     TestLockedRow test;
     return QTest::qExec(&test, argc, argv);
 }
+
+#include "tst_lockedrow.moc"
