@@ -1,6 +1,7 @@
-// A workstation whose row, table or file another workstation holds in an open transaction: the
-// write waits a short while, then fails with a message that says so; the dataset keeps the edit,
-// and the same write goes through once the other side lets go.
+// A workstation whose row, table or file another workstation holds in an open transaction: a
+// write (or, behind a lock that keeps readers out, a read) waits a short while, then fails with a
+// message that says so; the dataset keeps the edit, and the same operation goes through once the
+// other side lets go.
 #include "DatasetHelpers.h"
 #include "Fixtures.h"
 #include "LockHolder.h"
@@ -49,7 +50,7 @@ class TestLocks : public QObject {
     Q_OBJECT
 
 private slots:
-    void writeFailsWhileHeldAndSucceedsAfter_data()
+    void failsWhileHeldAndSucceedsAfter_data()
     {
         QTest::addColumn<Action>("action");
         QTest::addColumn<LockHolder::Hold>("hold");
@@ -76,7 +77,7 @@ private slots:
             << Action::SaveEdit << Hold::Row << 1 << QString() << true << kSaveRefused;
     }
 
-    void writeFailsWhileHeldAndSucceedsAfter()
+    void failsWhileHeldAndSucceedsAfter()
     {
         QFETCH(Action, action);
         QFETCH(LockHolder::Hold, hold);
