@@ -313,6 +313,8 @@ QString mistakesInBlock(int count)
         return u"Три ошибки"_s;
     case 4:
         return u"Четыре ошибки"_s;
+    case 5:
+        return u"Пять ошибок"_s;
     default:
         return u"%1 %2"_s.arg(count).arg(plural(count, u"ошибка"_s, u"ошибки"_s, u"ошибок"_s));
     }
