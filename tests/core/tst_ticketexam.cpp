@@ -172,11 +172,11 @@ private slots:
         QTest::newRow("main time out, one unanswered brings extras")
             << 2 * kMinute << u"rrrrr rrrrr rrrr. rrrrr"_s << 18 * kMinute << u"rrrrr"_s << 0LL << false
             << Outcome::Passed << FailReason::None << u"0010"_s << QList<int>{3} << 5 * kMinute << 24
-            << u"Время на основные вопросы истекло; без ответа: 1 вопрос, они засчитаны как ошибки."_s;
+            << u"Время на основные вопросы истекло; без ответа: 1 вопрос, он засчитан как ошибка."_s;
         QTest::newRow("main time out, unanswered beside a wrong one in its block")
             << 2 * kMinute << u"rwr.r rrrrr rrrrr rrrrr"_s << 18 * kMinute << QString() << 0LL << false
             << Outcome::Failed << FailReason::TwoMistakesInOneBlock << u"2000"_s << QList<int>{} << -1LL << 19
-            << u"Две ошибки в одном блоке не допускаются."_s;
+            << u"В одном блоке допускается не больше одной ошибки."_s;
         QTest::newRow("main time out, three unanswered")
             << 2 * kMinute << u"rrrr. rrrr. rrrr. rrrrr"_s << 18 * kMinute << QString() << 0LL << false
             << Outcome::Failed << FailReason::ThreeMistakes << u"1110"_s << QList<int>{} << -1LL << 17
@@ -319,8 +319,8 @@ private slots:
         QCOMPARE(run.exam.chosen(1), 4);
     }
 
-    // A draw that fails leaves the exam where it was: the main part is not over without its
-    // extras.
+    // A draw that fails starts no extras: the main part is not over without them, and the
+    // error reaches the window.
     void failedDrawLeavesTheExamAsItWas()
     {
         FakeClock clock;
