@@ -66,8 +66,11 @@ public:
     int current() const;
     // Answers the current question with the option of this number (one of its options' numbers),
     // then moves to the next unanswered question after it, coming round to skipped ones; ends
-    // the main part or the exam when the rules say so. Does nothing once the exam is over.
-    void answer(int optionNumber);
+    // the main part or the exam when the rules say so. Returns whether the answer was taken: a
+    // number that is none of the current question's options is ignored, and so is an answer once
+    // the exam is over or once the clock has ended the part the question belongs to (its time
+    // ran out before the press).
+    bool answer(int optionNumber);
     // Moves to the next unanswered question after the current one, coming round to the
     // skipped ones; stays when no other question is unanswered.
     void skip();
@@ -76,7 +79,7 @@ public:
     void show(int index);
 
     // Looks at the clock: a time that is over ends the main part or the exam. The window calls
-    // it on its timer; answer() and skip() call it first.
+    // it on its timer; answer(), skip() and show() call it first.
     void update();
     // The time left until the running part's deadline, never below 0; 0 once the exam is over.
     qint64 remainingMs() const;
@@ -89,6 +92,9 @@ public:
     bool finished() const { return outcome() != Outcome::Running; }
     // Whether the extra questions have begun.
     bool inExtras() const;
+    // Whether the main questions' time ran out before all of them were answered, so that those
+    // left unanswered count as mistakes.
+    bool mainTimeOver() const;
 
     // Mistakes in each of the four main blocks; an unanswered main question counts once the main
     // time is over.
@@ -102,14 +108,22 @@ private:
     struct Asked {
         TicketQuestion question;
         int block = 0; // 0 to 3 for the main blocks, 4 and 5 for extras
-        int group = 0;
+        int group = 0; // 1 to 4
         bool extra = false;
         int chosen = 0;
+        bool right() const { return chosen != 0 && chosen == question.rightAnswer; }
     };
 
-    void finishMainPart();
+    // The questions of the running part: [first, end).
+    int partBegin() const;
+    int partEnd() const;
+    bool inRunningPart(int index) const;
+    void finishMainPart(qint64 now);
+    void pass();
     void fail(FailReason reason);
-    int nextUnanswered(int after) const;
+    // The next unanswered question of the running part after `index`, coming round; -1 when
+    // every one of them but `index` is answered.
+    int nextUnanswered(int index) const;
 
     QList<Asked> m_asked;
     DrawExtra m_drawExtra;
@@ -117,6 +131,7 @@ private:
     qint64 m_deadline = 0;
     int m_current = 0;
     bool m_inExtras = false;
+    bool m_mainTimeOver = false;
     Outcome m_outcome = Outcome::Running;
     FailReason m_failReason = FailReason::None;
     std::array<int, kGroups> m_tickets{};

@@ -1,0 +1,201 @@
+#include "core/TicketBank.h"
+
+#include "db/Convert.h"
+#include "db/Errors.h"
+#include "db/QuestionDetails.h"
+#include "db/Schema.h"
+#include "db/Session.h"
+#include "db/SqlToolkit.h"
+
+#include <QMap>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace core::tickets {
+
+namespace {
+
+using db::sql::quoteIdentifier;
+
+// The statement's columns, in the order it names them.
+enum BankColumn : int {
+    Id,
+    Text,
+    Answer1,
+    Answer2,
+    Answer3,
+    Answer4,
+    RightAnswer,
+    Ticket,
+    Number,
+    Answer5,
+    Picture,
+    Comment
+};
+
+QString bankStatement()
+{
+    const QString questions = quoteIdentifier(db::schema::questionsTable().name);
+    const QString details = quoteIdentifier(db::details::table());
+    return u"SELECT q.\"ID\", q.\"Question\", q.\"Answer1\", q.\"Answer2\", q.\"Answer3\", q.\"Answer4\", "
+           "q.\"RightAnswer\", d.\"Ticket\", d.\"Number\", d.\"Answer5\", d.\"Picture\", d.\"Comment\" "
+           "FROM %1 q JOIN %2 d ON d.\"QuestionID\" = q.\"ID\" ORDER BY d.\"Ticket\", d.\"Number\""_s.arg(questions,
+                                                                                                          details);
+}
+
+// The question of this row, or nothing when it cannot be asked: fewer than two options, or a
+// RightAnswer that names none of them.
+std::optional<TicketQuestion> readQuestion(const QSqlQuery& q)
+{
+    TicketQuestion question;
+    question.id = q.value(Id).toLongLong();
+    question.ticket = q.value(Ticket).toInt();
+    question.number = q.value(Number).toInt();
+    question.text = q.value(Text).toString();
+    const int answerColumns[] = {Answer1, Answer2, Answer3, Answer4, Answer5};
+    for (int i = 0; i < kMaxOptions; ++i) {
+        const QString text = q.value(answerColumns[i]).toString();
+        if (!text.trimmed().isEmpty())
+            question.options.append({i + 1, text});
+    }
+    question.rightAnswerText = q.value(RightAnswer).toString();
+    try {
+        question.rightAnswer = db::convert::toInt(question.rightAnswerText);
+    } catch (const db::ConvertError&) {
+        return std::nullopt;
+    }
+    question.picture = q.value(Picture).toByteArray();
+    question.comment = q.value(Comment).toString();
+    if (question.options.size() < kMinOptions || !question.option(question.rightAnswer))
+        return std::nullopt;
+    return question;
+}
+
+QList<TicketQuestion> readRows(const db::Connection& connection)
+{
+    QSqlQuery q(connection.database());
+    q.setForwardOnly(true);
+    if (!q.prepare(bankStatement()) || !q.exec())
+        throw db::DatabaseError(db::sql::engineText(q));
+    QList<TicketQuestion> rows;
+    // A question that cannot be asked keeps its place with number 0, so its block is incomplete.
+    while (q.next()) {
+        std::optional<TicketQuestion> question = readQuestion(q);
+        if (!question) {
+            question = TicketQuestion{};
+            question->ticket = q.value(Ticket).toInt();
+        }
+        rows.append(std::move(*question));
+    }
+    return rows;
+}
+
+QString groupName(int group)
+{
+    return u"В группе %1 (вопросы %2-%3)"_s.arg(group).arg((group - 1) * kBlockSize + 1).arg(group * kBlockSize);
+}
+
+} // namespace
+
+const Option* TicketQuestion::option(int number) const
+{
+    for (const Option& o : options) {
+        if (o.number == number)
+            return &o;
+    }
+    return nullptr;
+}
+
+Bank loadBank(const db::Connection& connection)
+{
+    const QString what = u"Reading the tickets"_s;
+    connection.reopen(what);
+    QList<TicketQuestion> rows;
+    try {
+        rows = readRows(connection);
+    } catch (const db::DatabaseError&) {
+        // A server connection found lost by the statement is opened again and read once more;
+        // reopen() fails with the message that the server is away.
+        if (!connection.lost())
+            throw;
+        connection.reopen(what);
+        rows = readRows(connection);
+    }
+
+    // ticket -> number -> question, numbers 1 to 20 of the questions that can be asked.
+    QMap<int, QMap<int, TicketQuestion>> tickets;
+    for (TicketQuestion& question : rows) {
+        QMap<int, TicketQuestion>& numbers = tickets[question.ticket];
+        if (question.number >= 1 && question.number <= kMainQuestions)
+            numbers.insert(question.number, std::move(question));
+    }
+
+    Bank bank;
+    for (auto ticket = tickets.cbegin(); ticket != tickets.cend(); ++ticket) {
+        for (int group = 1; group <= kGroups; ++group) {
+            Block block{group, ticket.key(), {}};
+            for (int number = (group - 1) * kBlockSize + 1; number <= group * kBlockSize; ++number) {
+                const auto found = ticket->constFind(number);
+                if (found == ticket->cend())
+                    break;
+                block.questions.append(*found);
+            }
+            if (block.questions.size() == kBlockSize)
+                bank.groups.at(group - 1).append(std::move(block));
+        }
+    }
+    return bank;
+}
+
+QString bankShortage(const Bank& bank)
+{
+    QStringList lines;
+    for (int group = 1; group <= kGroups; ++group) {
+        const QList<Block>& blocks = bank.groups.at(group - 1);
+        if (blocks.isEmpty())
+            lines.append(u"%1 нет полных блоков."_s.arg(groupName(group)));
+        else if (blocks.size() == 1)
+            lines.append(u"%1 только один полный блок (билет %2), а для дополнительного блока нужен ещё один."_s.arg(
+                groupName(group), QString::number(blocks.first().ticket)));
+    }
+    if (lines.isEmpty())
+        return {};
+    lines.prepend(u"Экзамен по билетам начать нельзя."_s);
+    lines.append(u"Полный блок — пять вопросов одного билета с номерами группы, у каждого от 2 до 5 вариантов "
+                 "ответа и правильный ответ среди них."_s);
+    return lines.join(u'\n');
+}
+
+std::array<Block, kGroups> drawTicket(const Bank& bank, QRandomGenerator& random)
+{
+    std::array<Block, kGroups> ticket;
+    for (int group = 0; group < kGroups; ++group) {
+        const QList<Block>& blocks = bank.groups.at(group);
+        if (blocks.isEmpty())
+            throw std::logic_error("drawTicket: a group of the bank has no complete block");
+        ticket.at(group) = blocks.at(int(random.bounded(quint32(blocks.size()))));
+    }
+    return ticket;
+}
+
+Block drawExtraBlock(const Bank& bank, int group, const QList<int>& shownTickets, QRandomGenerator& random)
+{
+    if (group < 1 || group > kGroups)
+        throw std::invalid_argument("drawExtraBlock: groups are 1 to 4");
+    QList<const Block*> candidates;
+    for (const Block& block : bank.groups.at(group - 1)) {
+        if (!shownTickets.contains(block.ticket))
+            candidates.append(&block);
+    }
+    if (candidates.isEmpty())
+        throw std::logic_error("drawExtraBlock: the group has no block that was not shown");
+    return *candidates.at(int(random.bounded(quint32(candidates.size()))));
+}
+
+} // namespace core::tickets
