@@ -35,6 +35,7 @@
 #include <cstdlib>
 #include <functional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -368,6 +369,7 @@ private slots:
         timer.start();
         std::vector<Tally> tallies(workstations);
         int restarts = 0;
+        QStringList restartTimes; // how long each restart took, as pg_ctl waits for it
         if (server) {
             std::atomic<int> acknowledged = 0;
             std::atomic<int> running = workstations;
@@ -384,7 +386,10 @@ private slots:
             const int exams = workstations * rounds;
             while (running > 0) {
                 if (restarts < wantedRestarts && acknowledged >= exams * (restarts + 1) / (wantedRestarts + 1)) {
+                    QElapsedTimer restartTimer;
+                    restartTimer.start();
                     testengine::controlServer(u"restart"_s);
+                    restartTimes.append(u"%1 s"_s.arg(restartTimer.elapsed() / 1000.0, 0, 'f', 1));
                     ++restarts;
                 } else {
                     QThread::msleep(5);
@@ -448,32 +453,28 @@ private slots:
         }
         const Audit a = audit(database, recorded, workstations);
 
-        const QString figures = u"== load figures: %1, %2 workstations (%3), %4 rounds of %5 questions, seed %6\n"
-                                "   exams acknowledged  %7 of %8\n"
-                                "   exams failed        %9 (the examinee was shown the message)\n"_s
-                                    .arg(server ? u"PostgreSQL"_s : u"SQLite file"_s)
-                                    .arg(workstations)
-                                    .arg(server ? u"threads, a connection each"_s : u"processes"_s)
-                                    .arg(rounds)
-                                    .arg(kQuestions)
-                                    .arg(seed)
-                                    .arg(recorded.size())
-                                    .arg(workstations * rounds)
-                                    .arg(failed) +
-                                u"   restarts            %1\n"
-                                "   reconnects          %2\n"
-                                "   retries             %3\n"
-                                "   starts repeated     %4 (the server was away while the questions were read)\n"
-                                "   lost                %5\n"
-                                "   doubled             %6\n"
-                                "   time                %7 s, %8 exams/s\n"_s.arg(restarts)
-                                    .arg(reconnects)
-                                    .arg(retries)
-                                    .arg(repeated)
-                                    .arg(a.lost)
-                                    .arg(a.doubled)
-                                    .arg(seconds, 0, 'f', 1)
-                                    .arg(recorded.size() / std::max(seconds, 0.001), 0, 'f', 1);
+        QString figures = u"== load figures: %1, %2 workstations (%3), %4 rounds of %5 questions, seed %6\n"_s
+                              .arg(server ? u"PostgreSQL"_s : u"SQLite file"_s)
+                              .arg(workstations)
+                              .arg(server ? u"threads, a connection each"_s : u"processes"_s)
+                              .arg(rounds)
+                              .arg(kQuestions)
+                              .arg(seed);
+        const QList<std::pair<QString, QString>> lines{
+            {u"exams acknowledged"_s, u"%1 of %2"_s.arg(recorded.size()).arg(workstations * rounds)},
+            {u"exams failed"_s, u"%1 (the examinee was shown the message)"_s.arg(failed)},
+            {u"restarts"_s,
+             restartTimes.isEmpty() ? u"0"_s : u"%1 (%2)"_s.arg(restarts).arg(restartTimes.join(u", "_s))},
+            {u"reconnects"_s, QString::number(reconnects)},
+            {u"retries"_s, QString::number(retries)},
+            {u"starts repeated"_s, u"%1 (the server was away while the questions were read)"_s.arg(repeated)},
+            {u"lost"_s, QString::number(a.lost)},
+            {u"doubled"_s, QString::number(a.doubled)},
+            {u"time"_s,
+             u"%1 s, %2 exams/s"_s.arg(seconds, 0, 'f', 1).arg(recorded.size() / std::max(seconds, 0.001), 0, 'f', 1)},
+        };
+        for (const auto& [label, value] : lines)
+            figures += u"   %1 %2\n"_s.arg(label.leftJustified(19), value);
         std::printf("%s", figures.toUtf8().constData());
         std::fflush(stdout);
         if (const QString file = qEnvironmentVariable("GAI_LOAD_FIGURES"); !file.isEmpty()) {
