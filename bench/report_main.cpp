@@ -25,6 +25,7 @@ enum class Clock { Cpu, Wall };
 struct Results {
     QMap<QString, QJsonObject> benchmarks; // by name without the aggregate suffix
     QMap<QString, QList<double>> samples;  // "grid dbgrid 1000 ms", "startup exam ms", ...
+    QMap<QString, QString> skipped;        // benchmarks that could not run, with the reason they gave
     QStringList missing;
 };
 
@@ -56,6 +57,10 @@ void readBenchmarks(const QString& file, Results& results)
     const QJsonArray list = QJsonDocument::fromJson(f.readAll()).object().value(u"benchmarks"_s).toArray();
     for (const QJsonValue& v : list) {
         const QJsonObject b = v.toObject();
+        if (b.value(u"error_occurred"_s).toBool()) {
+            results.skipped.insert(b.value(u"run_name"_s).toString(), b.value(u"error_message"_s).toString());
+            continue;
+        }
         // With repetitions, the median; a single run otherwise.
         const QString aggregate = b.value(u"aggregate_name"_s).toString();
         if (!aggregate.isEmpty() && aggregate != u"median"_s)
@@ -107,6 +112,23 @@ std::optional<double> benchmarkNs(Results& r, const QString& name, Clock clock, 
                                         toNs(b.value(u"cpu_time"_s).toDouble(), b.value(u"time_unit"_s).toString()));
     }
     return ns;
+}
+
+// Items per second of a benchmark, over all its threads. None when it is missing, or when it was
+// skipped: then `skipped` gets the reason.
+std::optional<double> itemsPerSecond(Results& r, const QString& name, QString& skipped)
+{
+    if (r.skipped.contains(name)) {
+        skipped = r.skipped.value(name);
+        return std::nullopt;
+    }
+    const auto found = r.benchmarks.constFind(name);
+    const double perSecond = found == r.benchmarks.cend() ? 0 : found->value(u"items_per_second"_s).toDouble();
+    if (perSecond <= 0) {
+        r.missing.append(name);
+        return std::nullopt;
+    }
+    return perSecond;
 }
 
 std::optional<double> sampleMedian(Results& r, const QString& key)
@@ -179,6 +201,24 @@ public:
                                              : u"MISSED"_s});
     }
 
+    // A rate against the rate of a baseline, shown for comparison; a figure that could not be
+    // measured here says why.
+    void rate(const QString& figure, std::optional<double> value, std::optional<double> baseline,
+              const QString& baselineName, const QString& unit, const QString& skipped)
+    {
+        if (!value || !baseline) {
+            m_lines.append(
+                {figure, u"-"_s, u"-"_s, u"-"_s, {}, skipped.isEmpty() ? u"NOT MEASURED"_s : u"SKIPPED: "_s + skipped});
+            return;
+        }
+        m_lines.append({figure,
+                        u"%1 %2"_s.arg(*value, 0, 'f', 0).arg(unit),
+                        u"%1 %2 %3"_s.arg(*baseline, 0, 'f', 0).arg(unit, baselineName),
+                        u"%1×"_s.arg(*value / *baseline, 0, 'f', 2),
+                        {},
+                        u"(shown)"_s});
+    }
+
     void single(const QString& figure, std::optional<double> value, const QString& note)
     {
         m_lines.append(
@@ -244,6 +284,7 @@ int main(int argc, char** argv)
     readBenchmarks(dir.filePath(u"gbench.json"_s), r);
     readSamples(dir.filePath(u"grid.txt"_s), r);
     readSamples(dir.filePath(u"startup.txt"_s), r);
+    readBenchmarks(dir.filePath(u"load.json"_s), r);
 
     Table t;
     const Clock cpu = Clock::Cpu;
@@ -300,6 +341,13 @@ int main(int argc, char** argv)
                     r.samples.value(u"startup exam ms"_s).size()),
                 v ? std::optional(*v * 1e6) : std::nullopt, b ? std::optional(*b * 1e6) : std::nullopt,
                 u"minimal Qt dialog"_s, 1.3);
+    }
+    {
+        QString skipped;
+        const auto many = itemsPerSecond(r, u"RecordExam/real_time/threads:50"_s, skipped);
+        const auto one = itemsPerSecond(r, u"RecordExam/real_time/threads:1"_s, skipped);
+        t.rate(u"9 exam recordings (20 questions) per second, 50 workstations on one server"_s, many, one,
+               u"one workstation"_s, u"/s"_s, skipped);
     }
     t.print();
     if (!r.missing.isEmpty()) {

@@ -162,6 +162,8 @@ qint64 recordAttempt(db::Query& user, const db::Connection& connection, const At
     const QSqlDatabase database = connection.database();
     bool outcomeUnknown = false;
     for (int tryNumber = 1;; ++tryNumber) {
+        if (tryNumber > 1)
+            connection.noteRetry();
         // A connection lost before this try is opened again first: what follows reaches the server.
         connection.reopen(what);
         if (outcomeUnknown) {

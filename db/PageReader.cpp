@@ -27,23 +27,33 @@ public:
                     const QVariantList& whereValues)
         : m_connection(connection), m_table(table), m_whereColumns(whereColumns), m_values(whereValues)
     {
-        prepared(PageRead::AscendingFrom);
+        // The server prepares it at once: a connection lost since the rows were counted is seen here.
+        onServer([this] { prepared(PageRead::AscendingFrom); });
     }
 
     void read(const RowPages::Request& request, QList<RowPages::Row>& rows) override
     {
+        onServer([&] { readOnce(request, rows); });
+    }
+
+private:
+    // Runs a step of reading, and once more on a fresh connection when the first try found the
+    // connection lost.
+    template <typename Step> void onServer(Step step)
+    {
         const QString what = u"Reading the data"_s;
         m_connection.reopen(what);
         try {
-            readOnce(request, rows);
+            step();
             return;
         } catch (const DatabaseError&) {
             if (!m_connection.lost())
                 throw;
         }
         m_connection.reopen(what);
+        m_connection.noteRetry();
         try {
-            readOnce(request, rows);
+            step();
         } catch (const DatabaseError&) {
             if (m_connection.lost())
                 throw ServerUnreachableError(m_connection.unreachableMessage(what));
@@ -51,7 +61,6 @@ public:
         }
     }
 
-private:
     void readOnce(const RowPages::Request& request, QList<RowPages::Row>& rows)
     {
         QSqlQuery& q = prepared(request.kind);

@@ -246,6 +246,7 @@ QSqlQuery Query::read(const QString& sql, const QVariantList& values) const
         if (!reopenAfterLoss(kReading))
             throw;
     }
+    m_connection.noteRetry();
     try {
         return run(sql, values, LockedError::Operation::Read);
     } catch (const DatabaseError&) {
@@ -643,6 +644,7 @@ void Query::writeUpdate(const rowsql::Statement& update)
 // A write found not applied, run once more on the connection opened again.
 int Query::runAgain(const rowsql::Statement& statement, const QString& what, LockedError::Operation operation) const
 {
+    m_connection.noteRetry();
     try {
         return run(statement.sql, statement.values, operation).numRowsAffected();
     } catch (const DatabaseError&) {

@@ -237,11 +237,17 @@ void openPostgres(const QString& connectionName, const EngineConfig& config, con
     }
 }
 
-// Times each connection was opened again, by Qt's connection name; connections of workstations in
-// several threads of one process share it.
+// Times each connection was opened again and operations on it were run again, by Qt's connection
+// name; connections of workstations in several threads of one process share them.
 QMutex g_reopenCountsLock;
 
 QHash<QString, int>& reopenCounts()
+{
+    static QHash<QString, int> counts;
+    return counts;
+}
+
+QHash<QString, int>& retryCounts()
 {
     static QHash<QString, int> counts;
     return counts;
@@ -316,6 +322,18 @@ int Connection::reopenCount() const
 {
     const QMutexLocker lock(&g_reopenCountsLock);
     return reopenCounts().value(name);
+}
+
+void Connection::noteRetry() const
+{
+    const QMutexLocker lock(&g_reopenCountsLock);
+    retryCounts()[name] += 1;
+}
+
+int Connection::retryCount() const
+{
+    const QMutexLocker lock(&g_reopenCountsLock);
+    return retryCounts().value(name);
 }
 
 QString Connection::unreachableMessage(const QString& what) const
@@ -426,6 +444,7 @@ void Session::closeConnections()
         QSqlDatabase::removeDatabase(c.name);
         const QMutexLocker lock(&g_reopenCountsLock);
         reopenCounts().remove(c.name);
+        retryCounts().remove(c.name);
     }
     m_connections.clear();
 }

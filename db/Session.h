@@ -29,6 +29,11 @@ struct Connection {
     void reopen(const QString& what) const;
     // How many times the connection was opened again: statements prepared on it before are gone.
     int reopenCount() const;
+    // Notes that an operation on this connection is run again after a failure: a read repeated on
+    // the connection opened again, a write found not applied and written now, the recording of an
+    // exam tried once more. retryCount() tells how many there were, for figures of a run.
+    void noteRetry() const;
+    int retryCount() const;
     // The message shown when `what` failed because the server cannot be reached.
     QString unreachableMessage(const QString& what) const;
 };

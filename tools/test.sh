@@ -12,4 +12,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAI_WE
 cmake --build "$build" -j"$(nproc)"
 cd "$build"
 # Tests named *_postgres run against a throwaway PostgreSQL server that lives as long as ctest.
+rm -f load-figures-*.txt
 bash "$root/tools/pg-server.sh" ctest --output-on-failure -j"$(nproc)"
+# The load test's figures, which ctest does not show for a test that passed.
+cat load-figures-*.txt 2>/dev/null || true

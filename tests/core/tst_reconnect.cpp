@@ -55,16 +55,6 @@ core::Attempt attemptOf(int count, int right)
     return attempt;
 }
 
-// Stops, starts or restarts the test server through the script tools/pg-server.sh leaves.
-void server(const QString& action)
-{
-    const QString ctl = qEnvironmentVariable("GAI_TEST_PG_CTL");
-    QProcess p;
-    p.start(ctl, {action});
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        qFatal("%s %s failed: %s", qPrintable(ctl), qPrintable(action), p.readAllStandardError().constData());
-}
-
 qint64 backendOf(const db::Connection& connection)
 {
     QSqlQuery q(connection.database());
@@ -87,7 +77,7 @@ enum class Loss { ServerRestarted, BackendTerminated };
 void lose(Loss loss, TempDatabase& database)
 {
     if (loss == Loss::ServerRestarted)
-        server(u"restart"_s);
+        testengine::controlServer(u"restart"_s);
     else
         terminateBackend(database, backendOf(database.session().connection(u"GAI"_s)));
 }
@@ -297,7 +287,7 @@ private slots:
         const core::Attempt attempt = attemptOf(2, 1);
         const db::Connection& connection = database.session().connection(u"GAI"_s);
 
-        server(u"stop"_s);
+        testengine::controlServer(u"stop"_s);
         try {
             questions->post();
             QFAIL("the post succeeded with the server down");
@@ -326,7 +316,7 @@ private slots:
             verifyClearMessage(e, u"Opening the database"_s);
         }
 
-        server(u"start"_s);
+        testengine::controlServer(u"start"_s);
         questions->post();
         QCOMPARE(questions->state(), db::Query::State::Browse);
         QCOMPARE(database.exec(u"SELECT \"Question\" FROM \"Questions\""_s), QStringList{u"Вопрос исправлен"_s});
@@ -342,12 +332,12 @@ private slots:
         TempDatabase database;
         database.addUser(u"ivan"_s, u"x"_s, u"3"_s);
         auto user = openUser(database.session(), u"ivan"_s);
-        server(u"stop"_s);
+        testengine::controlServer(u"stop"_s);
         QElapsedTimer timer;
         timer.start();
         QVERIFY_THROWS_EXCEPTION(db::ServerUnreachableError, user->refreshRecord());
         const qint64 elapsed = timer.elapsed();
-        server(u"start"_s);
+        testengine::controlServer(u"start"_s);
         QVERIFY2(elapsed < 10000, qPrintable(QString::number(elapsed)));
         user->refreshRecord();
         QCOMPARE(user->fieldText(1), u"ivan"_s);

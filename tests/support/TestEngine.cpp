@@ -1,5 +1,6 @@
 #include "TestEngine.h"
 
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -80,6 +81,17 @@ QSqlDatabase connectToServer(const QString& connectionName, const QString& datab
         qFatal("cannot connect to the test server (%s): %s", qPrintable(qEnvironmentVariable("GAI_TEST_PG")),
                qPrintable(db.lastError().text()));
     return db;
+}
+
+void controlServer(const QString& action)
+{
+    const QString ctl = qEnvironmentVariable("GAI_TEST_PG_CTL");
+    if (ctl.isEmpty())
+        qFatal("%s the test server: GAI_TEST_PG_CTL names no script (tools/pg-server.sh)", qPrintable(action));
+    QProcess p;
+    p.start(ctl, {action});
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        qFatal("%s %s failed: %s", qPrintable(ctl), qPrintable(action), p.readAllStandardError().constData());
 }
 
 ServerDatabase::ServerDatabase()

@@ -32,6 +32,11 @@ int announceEngine();
 // Opens a Qt connection to a database of the test server.
 QSqlDatabase connectToServer(const QString& connectionName, const QString& database);
 
+// Stops, starts or restarts ("stop", "start", "restart") the test server through the script that
+// tools/pg-server.sh names in GAI_TEST_PG_CTL, and waits until that is done; a failure ends the
+// run. Only for a test that has a server of its own: the others would lose theirs.
+void controlServer(const QString& action);
+
 // A database of its own on the test server, dropped again at the end.
 class ServerDatabase {
 public:
