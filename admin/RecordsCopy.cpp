@@ -16,11 +16,6 @@ namespace admin {
 
 namespace {
 
-const QStringList kAttemptColumns{u"ID"_s,         u"AttemptKey"_s,  u"UserID"_s,    u"NameU"_s,       u"StartedAt"_s,
-                                  u"FinishedAt"_s, u"Workstation"_s, u"Questions"_s, u"RightAnswers"_s};
-const QStringList kAnswerColumns{u"AttemptID"_s, u"Position"_s,    u"QuestionID"_s, u"Question"_s,
-                                 u"Chosen"_s,    u"RightAnswer"_s, u"Correct"_s};
-
 qint64 copyRows(const QSqlDatabase& from, const QSqlDatabase& to, const QString& table, const QStringList& names,
                 const QString& order)
 {
@@ -44,6 +39,27 @@ qint64 copyRows(const QSqlDatabase& from, const QSqlDatabase& to, const QString&
         ++rows;
     }
     return rows;
+}
+
+// The columns of `names` the embedded file's table has: a file of an older program lacks the later
+// ones, which then take their defaults.
+QStringList presentColumns(const QSqlDatabase& sqlite, const QString& table, const QStringList& names)
+{
+    QSqlQuery q(sqlite);
+    q.setForwardOnly(true);
+    q.prepare(u"SELECT name FROM pragma_table_info(?)"_s);
+    q.bindValue(0, table);
+    if (!q.exec())
+        throw Failure{engineText(q)};
+    QStringList present;
+    while (q.next())
+        present.append(q.value(0).toString());
+    QStringList result;
+    for (const QString& name : names) {
+        if (present.contains(name, Qt::CaseInsensitive))
+            result.append(name);
+    }
+    return result;
 }
 
 bool hasTable(const QSqlDatabase& sqlite, const QString& table)
@@ -71,8 +87,10 @@ RecordsCopied copyRecords(const QSqlDatabase& from, const QSqlDatabase& to, db::
     RecordsCopied copied;
     if (!hasTable(from, attempts) || !hasTable(from, answers))
         return copied;
-    copied.attempts = copyRows(from, to, attempts, kAttemptColumns, u"\"ID\""_s);
-    copied.answers = copyRows(from, to, answers, kAnswerColumns, u"\"AttemptID\", \"Position\""_s);
+    copied.attempts =
+        copyRows(from, to, attempts, presentColumns(from, attempts, db::records::attemptColumns()), u"\"ID\""_s);
+    copied.answers = copyRows(from, to, answers, presentColumns(from, answers, db::records::answerColumns()),
+                              u"\"AttemptID\", \"Position\""_s);
     // Keys written by hand: the server's generator goes on after the highest.
     if (dialect == db::Dialect::Postgres && copied.attempts > 0) {
         if (!q.exec(u"SELECT setval(pg_get_serial_sequence('%1', 'ID'), (SELECT MAX(\"ID\") FROM %1))"_s.arg(

@@ -31,9 +31,10 @@ std::function<void()>& afterCommit()
     return hook;
 }
 
+// The engine giving up on a lock is told as a record that was not saved.
 [[noreturn]] void fail(const QSqlQuery& q)
 {
-    throw db::DatabaseError(db::sql::engineText(q));
+    db::sql::fail(q, db::LockedError::Operation::Save);
 }
 
 // The ID of the attempt with this key, or 0 when none was written.

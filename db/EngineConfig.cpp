@@ -14,7 +14,12 @@ namespace db {
 
 namespace {
 
-const QStringList kKeys{u"DRIVER"_s, u"SERVICE"_s, u"HOST"_s, u"PORT"_s, u"DATABASE"_s, u"USER"_s};
+const QStringList kKeys{u"DRIVER"_s,   u"SERVICE"_s, u"HOST"_s,         u"PORT"_s,
+                        u"DATABASE"_s, u"USER"_s,    u"LOCK_TIMEOUT"_s, u"STATEMENT_TIMEOUT"_s};
+
+// Waits longer than this are no protection against a frozen window; a day bounds a statement.
+constexpr int kMaxLockTimeout = 600;
+constexpr int kMaxStatementTimeout = 86400;
 
 class Reader {
 public:
@@ -75,6 +80,15 @@ private:
         throw DatabaseError(u"%1, line %2: %3"_s.arg(nativeFile(), QString::number(m_line), what));
     }
 
+    int seconds(const QString& key, const QString& value, int most) const
+    {
+        bool ok = false;
+        const int number = value.toInt(&ok);
+        if (!ok || number < 1 || number > most)
+            fail(u"%1 must be a number of seconds from 1 to %2, not %3"_s.arg(key, QString::number(most), value));
+        return number;
+    }
+
     QString nativeFile() const { return QDir::toNativeSeparators(m_file); }
 
     void readLine(const QString& line)
@@ -125,6 +139,10 @@ private:
                 fail(u"unknown driver %1 (known: PARADOX, POSTGRESQL)"_s.arg(value));
             return;
         }
+        if (key == u"LOCK_TIMEOUT"_s) {
+            m_config.lockTimeoutSeconds = seconds(key, value, kMaxLockTimeout);
+            return;
+        }
         if (m_connectionLine == 0)
             m_connectionLine = m_line;
         if (key == u"SERVICE"_s) {
@@ -150,6 +168,8 @@ private:
             m_config.database = value;
         } else if (key == u"USER"_s) {
             m_config.user = value;
+        } else if (key == u"STATEMENT_TIMEOUT"_s) {
+            m_config.statementTimeoutSeconds = seconds(key, value, kMaxStatementTimeout);
         }
     }
 

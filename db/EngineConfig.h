@@ -15,6 +15,13 @@
 //   PORT=5432                  ; one port for all of them, or one for each: 5432,5433
 //   DATABASE=gai
 //   USER=exam
+//   LOCK_TIMEOUT=5             ; seconds a statement waits for a row another workstation holds
+//   STATEMENT_TIMEOUT=30       ; seconds one statement of the program may run on the server
+//
+// A statement that waits longer for a lock, or runs longer, fails with a message saying that the
+// record is being changed elsewhere, instead of freezing the window. LOCK_TIMEOUT also sets how
+// long the embedded engine waits for another program writing the same file (a section with
+// DRIVER=PARADOX may hold it); the other settings are the server's.
 //
 // With several servers the workstations connect to the one that accepts writes (libpq's multi-host
 // form with target_session_attrs=read-write): after a failover the next operation finds the
@@ -35,6 +42,8 @@ struct EngineConfig {
     QList<int> ports; // one per server of `host`, when PORT lists several
     QString database;
     QString user;
+    int lockTimeoutSeconds = 5;
+    int statementTimeoutSeconds = 30;
 
     // The servers `host` lists; one entry for one server.
     QStringList hosts() const;

@@ -53,4 +53,18 @@ public:
     using DatabaseError::DatabaseError;
 };
 
+// The engine gave up waiting for a row or table that another connection holds: the server's lock or
+// statement timeout, or the embedded engine's busy timeout. Nothing was written, the connection is
+// as it was, and the same operation may succeed later. The message says what failed and why, in
+// the words of the program's other texts, never the engine's own.
+class LockedError : public DatabaseError {
+public:
+    enum class Operation { Read, Save, Delete };
+    explicit LockedError(Operation operation);
+    Operation operation() const noexcept { return m_operation; }
+
+private:
+    Operation m_operation;
+};
+
 } // namespace db

@@ -64,7 +64,7 @@ private:
         sql::bindValues(q, m_values);
         rows.clear();
         if (!q.exec())
-            throw DatabaseError(sql::engineText(q));
+            sql::fail(q, LockedError::Operation::Read);
         const int columns = int(m_table.columns.size());
         while (q.next()) {
             RowPages::Row row(columns);
@@ -88,7 +88,7 @@ private:
         QSqlQuery q(m_connection.database());
         q.setForwardOnly(true);
         if (!q.prepare(rowsql::selectPage(m_table, m_whereColumns, kind)))
-            throw DatabaseError(sql::engineText(q));
+            sql::fail(q, LockedError::Operation::Read);
         return m_prepared.emplace(kind, std::move(q)).first->second;
     }
 
@@ -179,7 +179,7 @@ private:
         QSqlQuery q(m_database);
         q.setForwardOnly(true);
         if (!q.prepare(rowsql::selectPage(m_table, m_whereColumns, kind)))
-            throw DatabaseError(sql::engineText(q));
+            sql::fail(q, LockedError::Operation::Read);
         sqlite3_stmt* stmt = statementOf(q);
         if (!stmt)
             return nullptr;

@@ -205,15 +205,15 @@ void Query::close()
 
 // --- reading ---------------------------------------------------------------------------------
 
-QSqlQuery Query::run(const QString& sql, const QVariantList& values) const
+QSqlQuery Query::run(const QString& sql, const QVariantList& values, LockedError::Operation operation) const
 {
     QSqlQuery q(m_connection.database());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw DatabaseError(sql::engineText(q));
+        sql::fail(q, operation);
     sql::bindValues(q, values);
     if (!q.exec())
-        throw DatabaseError(sql::engineText(q));
+        sql::fail(q, operation);
     return q;
 }
 
@@ -241,13 +241,13 @@ QSqlQuery Query::read(const QString& sql, const QVariantList& values) const
 {
     ensureOpen(kReading);
     try {
-        return run(sql, values);
+        return run(sql, values, LockedError::Operation::Read);
     } catch (const DatabaseError&) {
         if (!reopenAfterLoss(kReading))
             throw;
     }
     try {
-        return run(sql, values);
+        return run(sql, values, LockedError::Operation::Read);
     } catch (const DatabaseError&) {
         if (m_connection.lost())
             throw ServerUnreachableError(m_connection.unreachableMessage(kReading));
@@ -588,7 +588,7 @@ void Query::post()
     ensureOpen(kSaving);
     QSqlQuery q;
     try {
-        q = run(insert.sql, insert.values);
+        q = run(insert.sql, insert.values, LockedError::Operation::Save);
     } catch (const DatabaseError&) {
         // A new row has nothing to be recognised by but its values, which another row may hold
         // as well: its fate is left to the user, who is told so.
@@ -615,7 +615,7 @@ void Query::writeUpdate(const rowsql::Statement& update)
 {
     ensureOpen(kSaving);
     try {
-        if (run(update.sql, update.values).numRowsAffected() == 0)
+        if (run(update.sql, update.values, LockedError::Operation::Save).numRowsAffected() == 0)
             throw ConflictError(kConflictMessage);
         return;
     } catch (const ConflictError&) {
@@ -636,15 +636,15 @@ void Query::writeUpdate(const rowsql::Statement& update)
     const std::optional<Row> now = rowByKey(m_original.at(schema::kKeyColumn));
     if (now && !keyChanged && sameRow(*now, m_buffer))
         return;
-    if (!now || !sameRow(*now, m_original) || runAgain(update, kSaving) == 0)
+    if (!now || !sameRow(*now, m_original) || runAgain(update, kSaving, LockedError::Operation::Save) == 0)
         throw ConflictError(kConflictMessage);
 }
 
 // A write found not applied, run once more on the connection opened again.
-int Query::runAgain(const rowsql::Statement& statement, const QString& what) const
+int Query::runAgain(const rowsql::Statement& statement, const QString& what, LockedError::Operation operation) const
 {
     try {
-        return run(statement.sql, statement.values).numRowsAffected();
+        return run(statement.sql, statement.values, operation).numRowsAffected();
     } catch (const DatabaseError&) {
         if (m_connection.lost())
             throw ServerUnreachableError(m_connection.unreachableMessage(what));
@@ -682,7 +682,7 @@ void Query::deleteRecord()
     const rowsql::Statement remove = rowsql::deleteRow(*m_table, storedRow(m_cur), m_connection.dialect);
     ensureOpen(kDeleting);
     try {
-        if (run(remove.sql, remove.values).numRowsAffected() == 0)
+        if (run(remove.sql, remove.values, LockedError::Operation::Delete).numRowsAffected() == 0)
             throw ConflictError(kConflictMessage);
     } catch (const ConflictError&) {
         throw;
@@ -694,7 +694,7 @@ void Query::deleteRecord()
         const std::optional<Row> now = rowByKey(storedRow(m_cur).at(schema::kKeyColumn));
         if (now && !sameRow(*now, storedRow(m_cur)))
             throw ConflictError(kConflictMessage);
-        if (now && runAgain(remove, kDeleting) == 0)
+        if (now && runAgain(remove, kDeleting, LockedError::Operation::Delete) == 0)
             throw ConflictError(kConflictMessage);
     }
 

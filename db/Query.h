@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/Errors.h"
 #include "db/RowPages.h"
 #include "db/RowStatements.h"
 #include "db/Schema.h"
@@ -137,7 +138,8 @@ private:
     const Row& storedRow(int index) const;
     qint64 countRows() const;
     qint64 countKeysBelow(qint64 key) const;
-    QSqlQuery run(const QString& sql, const QVariantList& values) const;
+    // Fails with a LockedError naming `operation` when the engine gave up waiting for a lock.
+    QSqlQuery run(const QString& sql, const QVariantList& values, LockedError::Operation operation) const;
     // A read, run once more on a fresh connection when the server connection was lost.
     QSqlQuery read(const QString& sql, const QVariantList& values) const;
     // Before a statement: a connection found lost earlier is opened again, so what follows is
@@ -148,7 +150,7 @@ private:
     bool reopenAfterLoss(const QString& what) const;
     // Writes an edited row; resolves a lost answer by reading the row back.
     void writeUpdate(const rowsql::Statement& update);
-    int runAgain(const rowsql::Statement& statement, const QString& what) const;
+    int runAgain(const rowsql::Statement& statement, const QString& what, LockedError::Operation operation) const;
     // The current row as the table holds it now, or none when it no longer exists.
     std::optional<Row> rowByKey(const QVariant& key) const;
     void reloadAfterWrite(qint64 keepKey);

@@ -1,6 +1,7 @@
 #include "db/RecordsSchema.h"
 
 #include "db/Errors.h"
+#include "db/QuestionDetails.h"
 #include "db/SqlToolkit.h"
 
 #include <QSqlDatabase>
@@ -19,6 +20,8 @@ void exec(const QSqlDatabase& database, const QString& sql, const QString& where
         throw DatabaseError(u"%1\n%2"_s.arg(sql::engineText(q), where));
 }
 
+} // namespace
+
 bool tableExists(const QSqlDatabase& database, Dialect dialect, const QString& name)
 {
     QSqlQuery q(database);
@@ -36,6 +39,43 @@ bool tableExists(const QSqlDatabase& database, Dialect dialect, const QString& n
     return q.value(0).toBool();
 }
 
+namespace {
+
+bool columnExists(const QSqlDatabase& database, Dialect dialect, const QString& table, const QString& column)
+{
+    QSqlQuery q(database);
+    q.setForwardOnly(true);
+    const QString sql = dialect == Dialect::Postgres
+                            ? u"SELECT COUNT(*) > 0 FROM information_schema.columns WHERE table_schema = "
+                              "current_schema() AND table_name = ? AND column_name = ?"_s
+                            : u"SELECT COUNT(*) > 0 FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE"_s;
+    if (!q.prepare(sql))
+        throw DatabaseError(sql::engineText(q));
+    q.bindValue(0, table);
+    q.bindValue(1, column);
+    if (!q.exec() || !q.next())
+        throw DatabaseError(sql::engineText(q));
+    return q.value(0).toBool();
+}
+
+// The columns version 3 added to the records, with their definitions: what a database made by an
+// older program gets with ALTER TABLE. Rows recorded before keep the mode they were taken in.
+struct AddedColumn {
+    QString table;
+    QString name;
+    QString definition;
+};
+
+QList<AddedColumn> addedColumns()
+{
+    return {
+        {attemptsTable(), u"Mode"_s, u"TEXT NOT NULL DEFAULT 'ALL'"_s},
+        {attemptsTable(), u"Ticket"_s, u"TEXT"_s},
+        {attemptsTable(), u"Passed"_s, u"INTEGER"_s},
+        {answersTable(), u"Extra"_s, u"INTEGER NOT NULL DEFAULT 0"_s},
+    };
+}
+
 QStringList attemptsStatements(Dialect dialect)
 {
     const bool pg = dialect == Dialect::Postgres;
@@ -46,16 +86,16 @@ QStringList attemptsStatements(Dialect dialect)
     return {
         u"CREATE TABLE IF NOT EXISTS %1 (\"ID\" %2, \"AttemptKey\" TEXT NOT NULL UNIQUE, \"UserID\" %3 NOT NULL, "
         "\"NameU\" TEXT NOT NULL, \"StartedAt\" TEXT NOT NULL, \"FinishedAt\" TEXT NOT NULL, "
-        "\"Workstation\" TEXT NOT NULL, \"Questions\" INTEGER NOT NULL, \"RightAnswers\" INTEGER NOT NULL)"_s.arg(
-            attempts, key, integer),
+        "\"Workstation\" TEXT NOT NULL, \"Questions\" INTEGER NOT NULL, \"RightAnswers\" INTEGER NOT NULL, "
+        "\"Mode\" TEXT NOT NULL DEFAULT 'ALL', \"Ticket\" TEXT, \"Passed\" INTEGER)"_s.arg(attempts, key, integer),
         // The lists read newest first, for one login or all of them.
         u"CREATE INDEX IF NOT EXISTS \"Attempts_FinishedAt\" ON %1 (\"FinishedAt\")"_s.arg(attempts),
         u"CREATE INDEX IF NOT EXISTS \"Attempts_NameU\" ON %1 (\"NameU\")"_s.arg(attempts),
         // No link to UsersU: a user deleted by staff keeps the history of the exams taken.
         u"CREATE TABLE IF NOT EXISTS %1 (\"AttemptID\" %2 NOT NULL REFERENCES %3 (\"ID\") ON DELETE CASCADE, "
         "\"Position\" INTEGER NOT NULL, \"QuestionID\" %2, \"Question\" TEXT NOT NULL, \"Chosen\" INTEGER NOT NULL, "
-        "\"RightAnswer\" TEXT NOT NULL, \"Correct\" INTEGER NOT NULL, PRIMARY KEY (\"AttemptID\", \"Position\"))"_s.arg(
-            answers, integer, attempts),
+        "\"RightAnswer\" TEXT NOT NULL, \"Correct\" INTEGER NOT NULL, \"Extra\" INTEGER NOT NULL DEFAULT 0, "
+        "PRIMARY KEY (\"AttemptID\", \"Position\"))"_s.arg(answers, integer, attempts),
     };
 }
 
@@ -69,6 +109,18 @@ QString attemptsTable()
 QString answersTable()
 {
     return u"AttemptAnswers"_s;
+}
+
+QStringList attemptColumns()
+{
+    return {u"ID"_s,          u"AttemptKey"_s, u"UserID"_s,       u"NameU"_s, u"StartedAt"_s, u"FinishedAt"_s,
+            u"Workstation"_s, u"Questions"_s,  u"RightAnswers"_s, u"Mode"_s,  u"Ticket"_s,    u"Passed"_s};
+}
+
+QStringList answerColumns()
+{
+    return {u"AttemptID"_s, u"Position"_s,    u"QuestionID"_s, u"Question"_s,
+            u"Chosen"_s,    u"RightAnswer"_s, u"Correct"_s,    u"Extra"_s};
 }
 
 QString versionTable()
@@ -95,18 +147,25 @@ int schemaVersion(const QSqlDatabase& database, Dialect dialect)
 bool needsRecordTables(const QSqlDatabase& database, Dialect dialect)
 {
     return schemaVersion(database, dialect) < kSchemaVersion || !tableExists(database, dialect, attemptsTable()) ||
-           !tableExists(database, dialect, answersTable());
+           !tableExists(database, dialect, answersTable()) || !tableExists(database, dialect, details::table());
 }
 
 QStringList createRecordTables(const QSqlDatabase& database, Dialect dialect, const QString& where)
 {
     QStringList created;
-    for (const QString& table : {attemptsTable(), answersTable()}) {
+    for (const QString& table : {attemptsTable(), answersTable(), details::table()}) {
         if (!tableExists(database, dialect, table))
             created.append(table);
     }
-    for (const QString& statement : attemptsStatements(dialect))
+    for (const QString& statement : attemptsStatements(dialect) + details::createStatements(dialect))
         exec(database, statement, where);
+    for (const AddedColumn& column : addedColumns()) {
+        if (!columnExists(database, dialect, column.table, column.name))
+            exec(database,
+                 u"ALTER TABLE %1 ADD COLUMN %2 %3"_s.arg(sql::quoteIdentifier(column.table),
+                                                          sql::quoteIdentifier(column.name), column.definition),
+                 where);
+    }
     // Only ever raised: a database a later program has moved on keeps its version.
     if (schemaVersion(database, dialect) >= kSchemaVersion)
         return created;

@@ -12,21 +12,41 @@ class QSqlDatabase;
 // of the database's layout, so a later program knows what it finds.
 //
 //   Attempts: ID (key), AttemptKey (unique), UserID, NameU, StartedAt, FinishedAt, Workstation,
-//             Questions, RightAnswers
+//             Questions, RightAnswers, Mode, Ticket, Passed
 //   AttemptAnswers: AttemptID, Position (1, 2, ...), QuestionID, Question, Chosen, RightAnswer,
-//             Correct; keyed by (AttemptID, Position)
+//             Correct, Extra; keyed by (AttemptID, Position)
 //
 // Times are UTC in ISO 8601 with seconds ("2026-12-15T09:30:00Z"), so text order is time order.
+//
+// Mode is "ALL" for the exam over every question of the table and "TICKETS" for the ticket exam.
+// A ticket exam also keeps its Ticket (the bank's ticket of each of its four blocks, as
+// "3,12,7,1") and whether it was Passed (1 or 0; NULL for the other mode, which has no verdict);
+// its Questions and RightAnswers count the main questions only, and Extra marks the answers to
+// the extra questions (1; 0 otherwise).
+//
+// The ticket exam's own data about the questions lives in "QuestionDetails" (QuestionDetails.h),
+// created here with the records.
 namespace db::records {
 
-// 1: the two exam tables (and the embedded engine's row counts); 2: the exam records.
-inline constexpr int kSchemaVersion = 2;
+// 1: the two exam tables (and the embedded engine's row counts); 2: the exam records;
+// 3: the ticket exam (QuestionDetails, and Mode, Ticket, Passed, Extra in the records).
+inline constexpr int kSchemaVersion = 3;
+
+inline constexpr auto kModeAll = "ALL";
+inline constexpr auto kModeTickets = "TICKETS";
 
 QString attemptsTable();
 QString answersTable();
+// The columns of each, in table order: for copies that move the records whole.
+QStringList attemptColumns();
+QStringList answerColumns();
 // The server's one-row table holding the version; the embedded engine keeps it in the file's
 // header (PRAGMA user_version).
 QString versionTable();
+
+// Whether the table exists in the connection's schema (the embedded file, or the server's current
+// schema); names compare without regard to case on the embedded engine.
+bool tableExists(const QSqlDatabase& database, Dialect dialect, const QString& name);
 
 // The version the database says it has: 0 when it says none (made before versions were kept).
 int schemaVersion(const QSqlDatabase& database, Dialect dialect);
@@ -34,7 +54,8 @@ int schemaVersion(const QSqlDatabase& database, Dialect dialect);
 // Whether the record tables or the version are missing.
 bool needsRecordTables(const QSqlDatabase& database, Dialect dialect);
 
-// Creates whatever of the record tables is missing and sets the version. Runs inside the
+// Creates whatever of the record tables (and QuestionDetails) is missing, adds the columns a
+// database of an older version lacks, and sets the version. Runs inside the
 // caller's transaction, after the exam tables exist; returns the names of the tables it made.
 // An engine error is a DatabaseError with the engine's message and `where` on a line of its own.
 QStringList createRecordTables(const QSqlDatabase& database, Dialect dialect, const QString& where);

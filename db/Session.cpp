@@ -89,7 +89,7 @@ QString followLinks(QString path)
 }
 
 // Opens (and, when missing, creates) the embedded database file of an alias folder.
-void openEmbedded(const QString& connectionName, const QString& aliasFolder)
+void openEmbedded(const QString& connectionName, const QString& aliasFolder, const EngineConfig& config)
 {
     const QString inAliasFolder = QDir(aliasFolder).filePath(Session::embeddedFileName());
     const QString file = followLinks(inAliasFolder);
@@ -110,8 +110,9 @@ void openEmbedded(const QString& connectionName, const QString& aliasFolder)
 
     QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, connectionName);
     db.setDatabaseName(file);
-    // Another program on the same file makes a writer wait, not fail at once.
-    db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=10000"_s);
+    // Another program writing the same file makes a writer wait, not fail at once; but only for a
+    // few seconds, so a window never freezes behind it.
+    db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=%1"_s.arg(config.lockTimeoutSeconds * 1000));
     try {
         if (!db.open())
             throw DatabaseError(u"%1\nFile: %2"_s.arg(sql::engineText(db.lastError()), QDir::toNativeSeparators(file)));
@@ -150,11 +151,17 @@ QString conninfoValue(const QString& value)
 // connection after a few seconds (per server listed), and a connection whose server vanished
 // without a word (a cut cable, a crashed machine) is found dead by TCP keepalives and the user
 // timeout within about five seconds instead of the system's default of hours; libpq ignores those
-// on unix sockets, where the system reports a vanished server at once.
+// on unix sockets, where the system reports a vanished server at once. A row or table another
+// connection holds (an open transaction, a long administrative statement) makes a statement wait a
+// few seconds at most, and no statement of the program runs for long: the server ends either with
+// an error the program reports as a locked record, instead of a window frozen for as long as the
+// other side takes. Given as server options, they hold again on every reconnect.
 QStringList connectOptions(const EngineConfig& config)
 {
     QStringList options{u"connect_timeout=3"_s,     u"keepalives=1"_s,       u"keepalives_idle=3"_s,
                         u"keepalives_interval=1"_s, u"keepalives_count=2"_s, u"tcp_user_timeout=5000"_s};
+    options.append(u"options='-c lock_timeout=%1s -c statement_timeout=%2s'"_s.arg(config.lockTimeoutSeconds)
+                       .arg(config.statementTimeoutSeconds));
     if (!config.service.isEmpty())
         options.append(u"service=%1"_s.arg(conninfoValue(config.service)));
     // Several ports, one per server, are libpq's to read: Qt's driver takes one number.
@@ -404,7 +411,7 @@ const Connection& Session::connection(const QString& alias)
     } else {
         c.dialect = Dialect::Sqlite;
         c.description = QDir::toNativeSeparators(QDir(folder).filePath(embeddedFileName()));
-        openEmbedded(c.name, folder);
+        openEmbedded(c.name, folder, config);
     }
     return *m_connections.insert(key, c);
 }

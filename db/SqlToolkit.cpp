@@ -4,8 +4,10 @@
 
 #include <QMutex>
 #include <QSet>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -57,6 +59,35 @@ QString engineText(const QSqlQuery& query)
     // lastQuery() is the statement as written, with its placeholders: never the bound values.
     qCDebug(lcSql).noquote() << "statement failed:" << query.lastQuery() << "--" << loggable(error);
     return engineText(error);
+}
+
+bool gaveUpWaiting(const QSqlQuery& query)
+{
+    const QSqlDriver* driver = query.driver();
+    const QString code = query.lastError().nativeErrorCode();
+    if (!driver || code.isEmpty())
+        return false;
+    switch (driver->dbmsType()) {
+    case QSqlDriver::PostgreSQL:
+        // SQLSTATE: lock_not_available, query_canceled.
+        return code == u"55P03"_s || code == u"57014"_s;
+    case QSqlDriver::SQLite: {
+        // The primary result code is the low byte of an extended one.
+        bool ok = false;
+        const int primary = code.toInt(&ok) & 0xff;
+        return ok && (primary == SQLITE_BUSY || primary == SQLITE_LOCKED);
+    }
+    default:
+        return false;
+    }
+}
+
+void fail(const QSqlQuery& query, LockedError::Operation operation)
+{
+    const QString text = engineText(query);
+    if (gaveUpWaiting(query))
+        throw LockedError(operation);
+    throw DatabaseError(text);
 }
 
 void bindValues(QSqlQuery& query, const QVariantList& values)

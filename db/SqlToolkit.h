@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/Errors.h"
+
 #include <QLoggingCategory>
 #include <QSqlDatabase>
 #include <QString>
@@ -29,6 +31,15 @@ QString engineText(const QSqlError& error);
 
 // The engine's message for the last error of `query`, logged with its statement.
 QString engineText(const QSqlQuery& query);
+
+// Whether a statement failed because the engine gave up waiting for a row or table that another
+// connection holds: the server's lock timeout (lock_not_available) or statement timeout
+// (query_canceled), or the embedded engine's busy timeout ("database is locked").
+bool gaveUpWaiting(const QSqlQuery& query);
+
+// Raises the error of a failed statement that was part of `operation`: a LockedError when the
+// engine gave up waiting (gaveUpWaiting), otherwise a DatabaseError with the engine's text.
+[[noreturn]] void fail(const QSqlQuery& query, LockedError::Operation operation);
 
 // Binds `values` to a prepared statement's placeholders in order, from the first.
 void bindValues(QSqlQuery& query, const QVariantList& values);

@@ -166,6 +166,8 @@ void TForm3::recordExam(bool again)
         recordingError = std::current_exception();
     } catch (const db::ConnectionLostError&) {
         recordingError = std::current_exception();
+    } catch (const db::LockedError&) {
+        recordingError = std::current_exception();
     } catch (...) {
         // Anything else would fail the same way again.
         m_unrecorded = false;

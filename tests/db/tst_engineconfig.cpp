@@ -70,6 +70,34 @@ private slots:
         QCOMPARE(config.file.isEmpty(), !fromFile);
     }
 
+    void readsTheTimeouts_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("lock");
+        QTest::addColumn<int>("statement");
+
+        QTest::newRow("no file") << QByteArray() << 5 << 30;
+        QTest::newRow("server, defaults") << QByteArray("[GAI]\nDRIVER=POSTGRESQL\n") << 5 << 30;
+        QTest::newRow("server, both given")
+            << QByteArray("[GAI]\nDRIVER=POSTGRESQL\nlock_timeout = 2\nSTATEMENT_TIMEOUT=120\n") << 2 << 120;
+        QTest::newRow("embedded, lock timeout") << QByteArray("[GAI]\nLOCK_TIMEOUT=600\nDRIVER=PARADOX\n") << 600 << 30;
+        QTest::newRow("another alias's timeouts")
+            << QByteArray("[OTHER]\nDRIVER=POSTGRESQL\nLOCK_TIMEOUT=1\n[GAI]\nDRIVER=POSTGRESQL\n") << 5 << 30;
+    }
+
+    void readsTheTimeouts()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, lock);
+        QFETCH(int, statement);
+        QTemporaryDir dir;
+        if (!content.isEmpty())
+            writeFile(dir.filePath(u"gai.conf"_s), content);
+        const EngineConfig config = db::readEngineConfig(dir.path(), u"GAI"_s);
+        QCOMPARE(config.lockTimeoutSeconds, lock);
+        QCOMPARE(config.statementTimeoutSeconds, statement);
+    }
+
     void noFileMeansTheEmbeddedDatabase()
     {
         QTemporaryDir dir;
@@ -89,7 +117,7 @@ private slots:
                                        << u"line 3: expected KEY=VALUE, a [section] or a comment, found \"HOST db\""_s;
         QTest::newRow("unknown key") << QByteArray("[GAI]\nDRIVER=POSTGRESQL\nSERVER=db\n")
                                      << u"line 3: unknown setting SERVER (known: DRIVER, SERVICE, HOST, PORT, "
-                                        "DATABASE, USER)"_s;
+                                        "DATABASE, USER, LOCK_TIMEOUT, STATEMENT_TIMEOUT)"_s;
         QTest::newRow("password")
             << QByteArray("[GAI]\nDRIVER=POSTGRESQL\nUSER=exam\nPassword=secret\n")
             << u"line 4: passwords do not belong in this file: keep them in libpq's password file (.pgpass) or "
@@ -116,6 +144,17 @@ private slots:
                                    << u"line 2: section [GAI] names no DRIVER (PARADOX or POSTGRESQL)"_s;
         QTest::newRow("connection for the embedded engine") << QByteArray("[GAI]\nHOST=db\nDRIVER=PARADOX\n")
                                                             << u"line 2: connection settings need DRIVER=POSTGRESQL"_s;
+        QTest::newRow("lock timeout not a number") << QByteArray("[GAI]\nDRIVER=POSTGRESQL\nLOCK_TIMEOUT=5s\n")
+                                                   << u"line 3: LOCK_TIMEOUT must be a number of seconds from 1 to "
+                                                      "600, not 5s"_s;
+        QTest::newRow("no lock timeout") << QByteArray("[GAI]\nDRIVER=PARADOX\nLOCK_TIMEOUT=0\n")
+                                         << u"line 3: LOCK_TIMEOUT must be a number of seconds from 1 to 600, not 0"_s;
+        QTest::newRow("statement timeout out of range")
+            << QByteArray("[GAI]\nDRIVER=POSTGRESQL\nSTATEMENT_TIMEOUT=86401\n")
+            << u"line 3: STATEMENT_TIMEOUT must be a number of seconds from 1 to 86400, not 86401"_s;
+        QTest::newRow("statement timeout for the embedded engine")
+            << QByteArray("[GAI]\nDRIVER=PARADOX\nLOCK_TIMEOUT=2\nSTATEMENT_TIMEOUT=10\n")
+            << u"line 4: connection settings need DRIVER=POSTGRESQL"_s;
         QTest::newRow("section twice") << QByteArray("[GAI]\nDRIVER=POSTGRESQL\n[OTHER]\n[Gai]\n")
                                        << u"line 4: section [GAI] appears a second time"_s;
         QTest::newRow("broken header") << QByteArray("[GAI\nDRIVER=POSTGRESQL\n")

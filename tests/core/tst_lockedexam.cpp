@@ -1,0 +1,64 @@
+// The end of an exam while another workstation holds the examinee's row (or, on the embedded
+// engine, the file) in an open transaction: recording waits a short while, then fails with the
+// message that says so and leaves nothing half written; once the other side lets go, the same
+// attempt is recorded once.
+#include "LockHolder.h"
+#include "TempDatabase.h"
+#include "core/AttemptRecord.h"
+#include "db/Errors.h"
+#include "db/Query.h"
+
+#include <QTest>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+class TestLockedExam : public QObject {
+    Q_OBJECT
+
+private slots:
+    void recordingWaitsForTheRow()
+    {
+        TempDatabase database;
+        database.addUser(u"ivan"_s, u"x"_s, u"3"_s, u"-1"_s, u"5"_s, u"1"_s);
+        setLockTimeout(database, 1);
+        const std::unique_ptr<db::Session> workstation = database.newWorkstation();
+        db::Query user;
+        user.setObjectName(u"Query1"_s);
+        user.setSession(workstation.get());
+        user.setRequestLive(true);
+        user.addSql(u"SELECT * FROM \":GAI:UsersU.DB\" WHERE NameU = :login"_s);
+        user.setParam(u"login"_s, u"ivan"_s);
+        user.open();
+        core::Attempt attempt = core::startAttempt();
+        attempt.answers.append({1, u"Вопрос 1"_s, 2, u"2"_s, true});
+        attempt.answers.append({2, u"Вопрос 2"_s, 2, u"2"_s, true});
+        attempt.finishedAt = attempt.startedAt.addSecs(60);
+        const db::Connection& connection = workstation->connection(u"GAI"_s);
+
+        LockHolder holder(database, LockHolder::Hold::Row, u"ivan"_s);
+        QString refused;
+        try {
+            core::recordAttempt(user, connection, attempt);
+        } catch (const db::LockedError& e) {
+            refused = e.message();
+        }
+        QCOMPARE(refused, u"Запись не сохранена: её сейчас изменяет другое рабочее место (запись заблокирована) или "
+                          "база данных занята.\nНичего не изменено. Повторите попытку позже."_s);
+        QCOMPARE(user.state(), db::Query::State::Browse);
+        QCOMPARE(database.exec(u"SELECT \"TriesU\", \"BestU\" FROM \"UsersU\""_s), QStringList{u"5|1"_s});
+        QCOMPARE(database.exec(u"SELECT COUNT(*) FROM \"Attempts\""_s), QStringList{u"0"_s});
+        QCOMPARE(database.exec(u"SELECT COUNT(*) FROM \"AttemptAnswers\""_s), QStringList{u"0"_s});
+
+        holder.release();
+        const qint64 id = core::recordAttempt(user, connection, attempt);
+        QCOMPARE(user.fieldText(u"TriesU"_s) + u'|' + user.fieldText(u"BestU"_s), u"6|2"_s);
+        QCOMPARE(database.exec(u"SELECT \"TriesU\", \"BestU\" FROM \"UsersU\""_s), QStringList{u"6|2"_s});
+        QCOMPARE(database.exec(u"SELECT \"ID\" FROM \"Attempts\""_s), QStringList{QString::number(id)});
+        QCOMPARE(database.exec(u"SELECT COUNT(*) FROM \"AttemptAnswers\""_s), QStringList{u"2"_s});
+    }
+};
+
+GAI_ENGINE_TEST_MAIN(TestLockedExam)
+
+#include "tst_lockedexam.moc"
