@@ -1,5 +1,6 @@
 #include "controls/DBEdit.h"
 
+#include "controls/CharacterLimit.h"
 #include "controls/DataSetModel.h"
 #include "controls/DataSource.h"
 #include "controls/Guard.h"
@@ -7,20 +8,13 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QRegularExpressionValidator>
 #include <QScopedValueRollback>
 
 using namespace Qt::StringLiterals;
 
 namespace controls {
 
-namespace {
-
-constexpr int kUnlimited = 32767; // QLineEdit's own default
-
-} // namespace
-
-DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent)
+DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent), m_limit(CharacterLimit::install(this))
 {
     connect(this, &QLineEdit::textEdited, this, &DBEdit::onEdited);
     connect(this, &QLineEdit::inputRejected, this, [] { QApplication::beep(); });
@@ -64,6 +58,11 @@ void DBEdit::setSecret(StoredForm storedForm)
     load();
 }
 
+int DBEdit::characterLimit() const
+{
+    return m_limit->limit();
+}
+
 db::Query* DBEdit::query() const
 {
     return m_source ? m_source->dataSet() : nullptr;
@@ -86,10 +85,8 @@ void DBEdit::load()
         f = -1;
     // An integer column takes only what can become a number; a refused key beeps.
     const bool integer = f >= 0 && q->isKeyField(f);
-    if (integer != (validator() != nullptr))
-        setValidator(integer ? new QRegularExpressionValidator(QRegularExpression(u"\\s*[-+]?[0-9]*"_s), this)
-                             : nullptr);
-    setMaxLength(f >= 0 && q->fieldSize(f) > 0 ? q->fieldSize(f) : kUnlimited);
+    m_limit->setPattern(integer ? QRegularExpression(u"\\s*[-+]?[0-9]*"_s) : QRegularExpression());
+    m_limit->setLimit(f >= 0 && q->fieldSize(f) > 0 ? q->fieldSize(f) : 0);
     if (isSecret()) {
         setText(QString());
         setPlaceholderText(value.isEmpty() ? QString() : DataSetModel::kMask);

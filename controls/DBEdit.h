@@ -10,12 +10,14 @@ class Query;
 
 namespace controls {
 
+class CharacterLimit;
 class DataSource;
 
 // A line edit bound to one field of a dataset's current row. It shows the row's text; typing
 // puts the row into edit mode; the typed text goes into the row when it is handed over: on
 // leaving the box, when the dataset asks (before a post, on moving to another row). Esc puts the
-// row's value back. The box takes no more characters than the column holds.
+// row's value back. The box takes no more characters than the column holds, counted as the
+// column counts them (see CharacterLimit).
 class DBEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -37,6 +39,8 @@ public:
 
     // Text typed and not yet handed over.
     bool isTextModified() const { return m_modified; }
+    // Characters the box takes: the column's size; 0 without a sized field.
+    int characterLimit() const;
     // Hands typed text over to the row; false when the dataset refused it (the error has then
     // been shown).
     bool updateData();
@@ -55,6 +59,7 @@ private:
     void load();
     void onEdited();
 
+    CharacterLimit* m_limit;
     QPointer<DataSource> m_source;
     QString m_fieldName;
     StoredForm m_storedForm;

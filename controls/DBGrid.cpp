@@ -1,5 +1,6 @@
 #include "controls/DBGrid.h"
 
+#include "controls/CharacterLimit.h"
 #include "controls/DataSetModel.h"
 #include "controls/DataSource.h"
 #include "controls/Guard.h"
@@ -475,7 +476,7 @@ QWidget* DBGrid::createCellEditor(QWidget* parent, const QModelIndex& index)
     editor->setFrame(false);
     const int field = m_model->fieldOf(index.column());
     if (field >= 0 && q->fieldSize(field) > 0)
-        editor->setMaxLength(q->fieldSize(field));
+        CharacterLimit::install(editor)->setLimit(q->fieldSize(field));
     m_editor = editor;
     m_editIndex = index;
     return editor;

@@ -156,11 +156,13 @@ QString recordTime(const QDateTime& time)
     return time.toUTC().toString(Qt::ISODate);
 }
 
-qint64 recordAttempt(db::Query& user, const db::Connection& connection, const Attempt& attempt)
+qint64 recordAttempt(db::Query& user, const db::Connection& connection, const Attempt& attempt, bool triedBefore)
 {
     const QString what = u"Recording the exam"_s;
     const QSqlDatabase database = connection.database();
-    bool outcomeUnknown = false;
+    // An earlier call may have failed after its commit was sent (the server went away before it
+    // answered): its key tells.
+    bool outcomeUnknown = triedBefore;
     for (int tryNumber = 1;; ++tryNumber) {
         if (tryNumber > 1)
             connection.noteRetry();
@@ -171,16 +173,24 @@ qint64 recordAttempt(db::Query& user, const db::Connection& connection, const At
             try {
                 found = findAttempt(database, attempt.key);
             } catch (const db::DatabaseError&) {
-                if (connection.lost())
+                if (!connection.lost())
+                    throw;
+                // Lost before or during the look-up: the next try opens the connection again.
+                if (tryNumber >= kTries)
                     throw db::ServerUnreachableError(connection.unreachableMessage(what));
-                throw;
+                continue;
             }
             if (found) {
                 reread(user);
                 return found;
             }
         }
-        user.refreshRecord();
+        try {
+            user.refreshRecord();
+        } catch (const db::ServerUnreachableError&) {
+            // Said as what the person was doing, not as the read it took.
+            throw db::ServerUnreachableError(connection.unreachableMessage(what));
+        }
         const int tries = db::convert::toInt(user.fieldText(users::TriesU));
         const int best = db::convert::toInt(user.fieldText(users::BestU));
         const int right = attempt.rightAnswers();

@@ -64,13 +64,15 @@ QString recordTime(const QDateTime& time);
 // The row is read afresh first; a post refused because another workstation wrote the row in
 // between is tried again. When the outcome of the commit is unknown (the engine's answer was
 // lost) it is tried again too, and the attempt's key tells whether the first try was written:
-// an attempt is never counted twice. A server connection lost on the way is opened again: before
-// the commit the server rolled everything back, so the try is simply run again; at the commit the
-// key decides. When the server stays away, the ServerUnreachableError says so. Attempts and best result must read as
-// integers: otherwise the ConvertError is raised before anything is changed.
+// an attempt is never counted twice. `triedBefore` says that an earlier call with this attempt
+// failed: its key is looked up first, as that call's commit may have gone through. A server connection lost on the way
+// is opened again: before the commit the server rolled everything back, so the try is simply run again; at the commit
+// the key decides. When the server stays away, the ServerUnreachableError says so. Attempts and best result must read
+// as integers: otherwise the ConvertError is raised before anything is changed.
 //
 // Returns the attempt's ID.
-qint64 recordAttempt(db::Query& user, const db::Connection& connection, const Attempt& attempt);
+qint64 recordAttempt(db::Query& user, const db::Connection& connection, const Attempt& attempt,
+                     bool triedBefore = false);
 
 // Runs right after each commit of recordAttempt. Exists for tests: throwing a DatabaseError from
 // it plays a commit whose answer was lost. An empty function removes it.

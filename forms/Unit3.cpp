@@ -97,6 +97,9 @@ void TForm3::startExam()
 {
     // The panels and the count come before the questions are opened, so a question table that
     // fails to open still leaves the new start's texts and a zero count.
+    // The last exam first: a new start would otherwise drop it.
+    if (m_unrecorded)
+        recordExam(true);
     const db::Query* user = Form2->Query1;
     Panels[0]->setText(u"Попыток: "_s + user->fieldText(users::TriesU));
     Panels[1]->setText(u"Максимальный результат: "_s + user->fieldText(users::BestU));
@@ -122,8 +125,11 @@ int TForm3::checkedOption() const
 
 void TForm3::Button1Click()
 {
-    if (!m_exam.running())
+    if (!m_exam.running()) {
+        if (m_unrecorded)
+            recordExam(true);
         return;
+    }
     // Converted first: a right answer that is not an integer leaves the press without effect.
     const QString rightText = Query1->fieldText(questions::RightAnswer);
     const int rightAnswer = db::convert::toInt(rightText);
@@ -141,6 +147,12 @@ void TForm3::Button1Click()
 void TForm3::finishExam()
 {
     m_exam.finish();
+    m_unrecorded = true;
+    recordExam(false);
+}
+
+void TForm3::recordExam(bool again)
+{
     // The attempt is in the tables before the message goes up, so ending the program while the
     // message waits cannot lose it; a failure to record is shown once the message is closed.
     std::exception_ptr recordingError;
@@ -148,11 +160,22 @@ void TForm3::finishExam()
     const db::Connection* connection = nullptr;
     try {
         connection = &forms::session().connection(u"GAI"_s);
-        attempt = core::recordAttempt(*Form2->Query1, *connection, m_exam.attempt());
+        attempt = core::recordAttempt(*Form2->Query1, *connection, m_exam.attempt(), again);
+        m_unrecorded = false;
+    } catch (const db::ServerUnreachableError&) {
+        recordingError = std::current_exception();
+    } catch (const db::ConnectionLostError&) {
+        recordingError = std::current_exception();
+    } catch (const db::LockedError&) {
+        recordingError = std::current_exception();
     } catch (...) {
+        // Anything else would fail the same way again.
+        m_unrecorded = false;
         recordingError = std::current_exception();
     }
-    controls::messageBoxes().showMessage(u"Закончено, правильных ответов: "_s + QString::number(m_exam.count()));
+    // Tried again, the end message comes only with the exam recorded: it was shown at the end.
+    if (!again || !recordingError)
+        controls::messageBoxes().showMessage(u"Закончено, правильных ответов: "_s + QString::number(m_exam.count()));
     if (recordingError)
         std::rethrow_exception(recordingError);
     // The office may want every exam on paper: gai.conf names the folder ([PROTOCOLS] FOLDER=).

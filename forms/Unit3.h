@@ -18,6 +18,8 @@ class Query;
 
 // The exam window: the signed-in user answers every question of the question table once, in
 // table order, and the end records one more attempt and a higher best result in the user's row.
+// An exam that ended while it could not be recorded (server away, row held) is recorded on the
+// next press.
 class TForm3 : public QWidget {
     Q_OBJECT
 public:
@@ -49,10 +51,16 @@ private:
     // The number of the checked option, 0 when none is checked.
     int checkedOption() const;
     void finishExam();
+    // Records the finished exam, then shows its end message (when tried `again`, only once it is
+    // recorded). A server that cannot be reached, or a row held by another workstation, leaves
+    // the exam unrecorded, not lost: the next press of "Ответить", or the next start, records it
+    // (once: its key tells whether an earlier try got through).
+    void recordExam(bool again);
 
     // The four options as one group; only the person checks them.
     QButtonGroup* m_options;
     core::ExamState m_exam;
+    bool m_unrecorded = false;
 };
 
 extern TForm3* Form3;

@@ -10,6 +10,7 @@
 #include "db/Query.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -106,8 +107,8 @@ private slots:
         QCOMPARE(m_name->text(), u"анна"_s);
         QCOMPARE(m_group->text(), u"3"_s);
         QVERIFY(!m_name->isReadOnly());
-        QCOMPARE(m_name->maxLength(), 30);
-        QCOMPARE(m_group->maxLength(), 10);
+        QCOMPARE(m_name->characterLimit(), 30);
+        QCOMPARE(m_group->characterLimit(), 10);
 
         QSignalSpy groupChanged(m_group, &DBEdit::changed);
         m_query->next();
@@ -190,6 +191,62 @@ private slots:
         QCOMPARE(users(), QStringList{QString(30, u'я') + u"|1234567890"_s});
     }
 
+    // The limit counts characters as the column does: a character outside the basic plane (two
+    // UTF-16 units) at the last place is taken whole, one past it is left out whole, and what is
+    // inserted in the middle loses its own end, not the text after it.
+    void boxesCountCharactersNotUnits_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("cursor"); // -1: at the end
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<QString>("expected");
+        const QString smile = u"\U0001F600"_s;
+        const QString a29(29, u'a');
+        const QString a30(30, u'a');
+        for (bool pasted : {false, true}) {
+            const char* how = pasted ? "pasted" : "typed";
+            QTest::addRow("emoji at the last place, %s", how)
+                << QString() << -1 << a29 + smile << pasted << a29 + smile;
+            QTest::addRow("emoji past the limit, %s", how) << QString() << -1 << a30 + smile << pasted << a30;
+            QTest::addRow("two emoji across the limit, %s", how)
+                << QString() << -1 << a29 + smile + smile << pasted << a29 + smile;
+            QTest::addRow("thirty emoji, %s", how)
+                << QString() << -1 << smile.repeated(31) << pasted << smile.repeated(30);
+            QTest::addRow("emoji after a full box, %s", how) << a30 << -1 << smile << pasted << a30;
+            QTest::addRow("emoji into the middle, %s", how) << u"ab"_s + QString(26, u'z') << 2 << smile.repeated(3)
+                                                            << pasted << u"ab"_s + smile + smile + QString(26, u'z');
+            // A combining mark is a character of its own, as the column counts it.
+            QTest::addRow("combining mark at the last place, %s", how)
+                << QString() << -1 << QString(28, u'a') + u"e\u0301"_s << pasted << QString(28, u'a') + u"e\u0301"_s;
+            QTest::addRow("combining mark past the limit, %s", how)
+                << QString() << -1 << a29 + u"e\u0301\u0301"_s << pasted << a29 + u"e"_s;
+            QTest::addRow("plain ASCII at the limit, %s", how) << QString() << -1 << a30 << pasted << a30;
+            QTest::addRow("plain ASCII past the limit, %s", how) << QString() << -1 << a30 + u"b"_s << pasted << a30;
+        }
+    }
+    void boxesCountCharactersNotUnits()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, cursor);
+        QFETCH(QString, entered);
+        QFETCH(bool, pasted);
+        QFETCH(QString, expected);
+        m_db->addUser(before, u"h1"_s, u"3"_s);
+        open();
+        m_name->setFocus(Qt::TabFocusReason);
+        m_name->setCursorPosition(cursor < 0 ? int(m_name->text().size()) : cursor);
+        if (pasted) {
+            QGuiApplication::clipboard()->setText(entered);
+            QTest::keyClick(m_name, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            typeText(m_name, entered);
+        }
+        QCOMPARE(m_name->text(), expected);
+        save();
+        QCOMPARE(m_db->exec(u"SELECT \"NameU\" FROM \"UsersU\""_s), QStringList{expected});
+    }
+
     // On an empty result, typing begins a new row and keeps what was typed.
     void typingIntoAnEmptyResultBeginsANewRow()
     {
@@ -253,7 +310,7 @@ private slots:
         QCOMPARE(m_password->echoMode(), QLineEdit::Password);
         QCOMPARE(m_password->text(), QString());
         QCOMPARE(m_password->placeholderText(), controls::DataSetModel::kMask);
-        QCOMPARE(m_password->maxLength(), 128);
+        QCOMPARE(m_password->characterLimit(), 128);
         m_query->next();
         QCOMPARE(m_password->placeholderText(), QString());
         m_query->prior();

@@ -1,5 +1,6 @@
 #include "Fixtures.h"
 #include "GridCells.h"
+#include "Keyboard.h"
 #include "ScriptedMessageBoxes.h"
 #include "TempDatabase.h"
 #include "Warnings.h"
@@ -10,6 +11,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
@@ -227,6 +229,55 @@ private slots:
         QCOMPARE(m_grid->currentIndex().column(), 2);
     }
 
+    // The cell editor counts characters as the column does (the right answer's column holds 10):
+    // an emoji at the last place is taken whole, one past it is left out whole, never cut in two.
+    void cellEditorCountsCharactersNotUnits_data()
+    {
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<QString>("expected");
+        const QString smile = u"\U0001F600"_s;
+        const QString a9(9, u'a');
+        for (bool pasted : {false, true}) {
+            const char* how = pasted ? "pasted" : "typed";
+            QTest::addRow("emoji at the last place, %s", how) << a9 + smile << pasted << a9 + smile;
+            QTest::addRow("emoji past the limit, %s", how) << a9 + u"b"_s + smile << pasted << a9 + u"b"_s;
+            QTest::addRow("two emoji across the limit, %s", how) << a9 + smile + smile << pasted << a9 + smile;
+            QTest::addRow("ten emoji, %s", how) << smile.repeated(11) << pasted << smile.repeated(10);
+            QTest::addRow("combining mark past the limit, %s", how)
+                << QString(8, u'a') + u"e\u0301\u0301"_s << pasted << QString(8, u'a') + u"e\u0301"_s;
+            QTest::addRow("plain ASCII at the limit, %s", how) << u"0123456789"_s << pasted << u"0123456789"_s;
+            QTest::addRow("plain ASCII past the limit, %s", how) << u"0123456789X"_s << pasted << u"0123456789"_s;
+        }
+    }
+    void cellEditorCountsCharactersNotUnits()
+    {
+        QFETCH(QString, entered);
+        QFETCH(bool, pasted);
+        QFETCH(QString, expected);
+        m_db->addQuestion(u"q1"_s, kAnswers, u"1"_s);
+        m_db->addQuestion(u"q2"_s, kAnswers, u"2"_s);
+        open(kQuestions, kInCells);
+        click(0, 6);
+        QTest::keyClick(m_grid, Qt::Key_F2);
+        QLineEdit* editor = cellEditor();
+        QVERIFY(editor);
+        editor->selectAll();
+        if (pasted) {
+            QGuiApplication::clipboard()->setText(entered);
+            QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            typeText(editor, entered);
+        }
+        QCOMPARE(editor->text(), expected);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::keyClick(m_grid, Qt::Key_Down);
+        QCOMPARE(m_query->state(), Query::State::Browse);
+        QCOMPARE(m_db->exec(u"SELECT \"RightAnswer\" FROM \"Questions\" ORDER BY \"ID\""_s),
+                 (QStringList{expected, u"2"_s}));
+        QCOMPARE(cell(0, 6), expected);
+    }
+
     // Typed text goes into the row when the cell is left; the row is written when another row
     // becomes current.
     void cellEditIsWrittenOnMovingToAnotherRow()
@@ -238,7 +289,6 @@ private slots:
         QLineEdit* editor = typeIntoCell(u"changed"_s);
         QVERIFY(editor);
         QCOMPARE(m_query->state(), Query::State::Edit);
-        QCOMPARE(editor->maxLength(), 255);
         QTest::keyClick(editor, Qt::Key_Tab);
         QCOMPARE(m_grid->currentIndex(), m_grid->model()->index(0, 2));
         QCOMPARE(m_query->fieldText(1), u"changed"_s);

@@ -7,6 +7,7 @@
 
 #include <QTest>
 #include <memory>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -146,6 +147,27 @@ private slots:
         QCOMPARE(database.exec(u"SELECT \"TriesU\", \"BestU\" FROM \"UsersU\""_s), QStringList{u"1|4"_s});
         QCOMPARE(database.exec(u"SELECT \"ID\" FROM \"Attempts\""_s), QStringList{QString::number(id)});
         QCOMPARE(database.exec(u"SELECT COUNT(*) FROM \"AttemptAnswers\""_s), QStringList{u"4"_s});
+    }
+
+    // A call that gave up after its commit had gone through (as when the server goes away for
+    // good before it answers), and the same attempt recorded again later, as the exam window does
+    // once the server is back: found by its key, the attempt is counted once.
+    void attemptRecordedAgainAfterAFailedCallIsCountedOnce()
+    {
+        TempDatabase database;
+        database.addUser(u"ivan"_s, u"x"_s, u"3"_s, u"-1"_s, u"0"_s, u"0"_s);
+        auto user = openUser(database.session(), u"ivan"_s);
+        const db::Connection& connection = database.session().connection(u"GAI"_s);
+        const core::Attempt attempt = attemptOf(2, 1);
+        core::setAfterAttemptCommit([] { throw std::runtime_error("gave up after the commit"); });
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, core::recordAttempt(*user, connection, attempt));
+        core::setAfterAttemptCommit({});
+        const qint64 id = core::recordAttempt(*user, connection, attempt, true);
+        QCOMPARE(database.exec(u"SELECT \"ID\", \"AttemptKey\" FROM \"Attempts\""_s),
+                 QStringList{u"%1|%2"_s.arg(id).arg(attempt.key)});
+        QCOMPARE(database.exec(u"SELECT \"TriesU\", \"BestU\" FROM \"UsersU\""_s), QStringList{u"1|1"_s});
+        QCOMPARE(user->fieldText(5) + u'|' + user->fieldText(6), u"1|1"_s);
+        QCOMPARE(database.exec(u"SELECT COUNT(*) FROM \"AttemptAnswers\""_s), QStringList{u"2"_s});
     }
 
     // A failure before the commit: nothing of the attempt is written and the dataset holds the

@@ -1,14 +1,19 @@
 // The user editor inside the running program while another workstation holds the row being
 // saved or deleted in an open transaction: the window answers after a short wait with a message
-// that says so, keeps the edit, and saves it once the other side lets go.
+// that says so, keeps the edit, and saves it once the other side lets go. The same for an exam
+// that ends while the examinee's row is held: it is recorded at the next press.
 #include "LockHolder.h"
 #include "ProgramHarness.h"
 #include "controls/DBEdit.h"
 #include "controls/DBGrid.h"
 #include "db/Query.h"
+#include "forms/Unit3.h"
 #include "forms/Unit4.h"
 
+#include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -104,6 +109,42 @@ private slots:
         QCOMPARE(boxes().shown, QStringList{u"yes/no: Удалить текущую запись?"_s});
         QCOMPARE(columnTexts(Form4->DBGrid1, 0), QStringList{u"admin"_s});
         QCOMPARE(users(), QStringList{u"admin|1"_s});
+    }
+
+    // The exam's end finds the examinee's row held: the end message, then the refusal; the exam
+    // is not lost but waits, and the next press of "Ответить" once the row is free records it,
+    // once, with the end message again.
+    void examEndWaitsForTheRow()
+    {
+        m_program->database().addQuestion(u"Вопрос 1"_s, {u"а"_s, u"б"_s, u"в"_s, u"г"_s}, u"1"_s);
+        m_program->database().exec(u"UPDATE \"UsersU\" SET \"DostupU\" = '-1' WHERE \"NameU\" = 'иванов'"_s);
+        QVERIFY(signIn(u"иванов"_s, u"п1"_s));
+        Form1->N2->trigger();
+        QCOMPARE(Form3->Label1->text(), u"Вопрос 1"_s);
+        QTest::mouseClick(Form3->RadioButton1, Qt::LeftButton, {}, QPoint(6, Form3->RadioButton1->height() / 2));
+
+        LockHolder holder(m_program->database(), LockHolder::Hold::Row, u"иванов"_s);
+        // The dataset's refused update is freed inside the transaction the timeout aborted, before
+        // the rollback: the server keeps that one prepared statement until the session ends.
+        if (testengine::isPostgres())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Unable to free statement: ERROR:  current "
+                                                                  "transaction is aborted"_s));
+        QTest::mouseClick(Form3->Button1, Qt::LeftButton);
+        const QString end = u"message: Закончено, правильных ответов: 1"_s;
+        QCOMPARE(boxes().shown, (QStringList{end, u"error: "_s + kSaveRefused}));
+        QCOMPARE(m_program->database().exec(u"SELECT COUNT(*) FROM \"Attempts\""_s), QStringList{u"0"_s});
+
+        holder.release();
+        boxes().shown.clear();
+        QTest::mouseClick(Form3->Button1, Qt::LeftButton);
+        QCOMPARE(boxes().shown, QStringList{end});
+        QTest::mouseClick(Form3->Button1, Qt::LeftButton);
+        QCOMPARE(boxes().shown, QStringList{end});
+        QCOMPARE(
+            m_program->database().exec(u"SELECT \"TriesU\", \"BestU\" FROM \"UsersU\" WHERE \"NameU\" = 'иванов'"_s),
+            QStringList{u"1|1"_s});
+        QCOMPARE(m_program->database().exec(u"SELECT \"Questions\", \"RightAnswers\" FROM \"Attempts\""_s),
+                 QStringList{u"1|1"_s});
     }
 };
 

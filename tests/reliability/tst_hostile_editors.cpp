@@ -153,11 +153,6 @@ private slots:
         const QStringList row =
             program.database().exec(u"SELECT \"NameU\", \"GroupU\", \"PassU\" FROM \"UsersU\" WHERE \"ID\" = 2"_s);
         const QString null = u"<null>"_s;
-        if (how == How::Pasted && text.size() > 30 && text.at(29).isHighSurrogate())
-            QEXPECT_FAIL("",
-                         "the box limits itself to the column's size in UTF-16 units, not characters, and so "
-                         "cuts a surrogate pair in two",
-                         Continue);
         QCOMPARE(row.value(0).section(u'|', 0, 0), name.isEmpty() ? null : name);
         QCOMPARE(row.value(0).section(u'|', 1, 1), group.isEmpty() ? null : group);
         QVERIFY2(db::passwords::verify(row.value(0).section(u'|', 2), typedPassword),
