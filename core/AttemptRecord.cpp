@@ -56,8 +56,8 @@ qint64 insertAttempt(const QSqlDatabase& database, const Attempt& attempt, qint6
     QSqlQuery q(database);
     q.setForwardOnly(true);
     QString sql = u"INSERT INTO %1 (\"AttemptKey\", \"UserID\", \"NameU\", \"StartedAt\", \"FinishedAt\", "
-                  "\"Workstation\", \"Questions\", \"RightAnswers\") VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s.arg(
-                      quoteIdentifier(db::records::attemptsTable()));
+                  "\"Workstation\", \"Questions\", \"RightAnswers\", \"Mode\", \"Ticket\", \"Passed\") "
+                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s.arg(quoteIdentifier(db::records::attemptsTable()));
     if (dialect == db::Dialect::Postgres)
         sql += u" RETURNING \"ID\""_s;
     if (!q.prepare(sql))
@@ -68,8 +68,12 @@ qint64 insertAttempt(const QSqlDatabase& database, const Attempt& attempt, qint6
                               recordTime(attempt.startedAt),
                               recordTime(attempt.finishedAt),
                               attempt.workstation,
-                              int(attempt.answers.size()),
-                              attempt.rightAnswers()};
+                              attempt.questionCount(),
+                              attempt.rightAnswers(),
+                              attempt.mode,
+                              attempt.ticket.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : attempt.ticket,
+                              attempt.passed ? QVariant(*attempt.passed ? 1 : 0)
+                                             : QVariant(QMetaType::fromType<int>())};
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, values.at(i));
     if (!q.exec())
@@ -83,7 +87,7 @@ void insertAnswers(const QSqlDatabase& database, qint64 attemptId, const QList<A
 {
     QSqlQuery q(database);
     if (!q.prepare(u"INSERT INTO %1 (\"AttemptID\", \"Position\", \"QuestionID\", \"Question\", \"Chosen\", "
-                   "\"RightAnswer\", \"Correct\") VALUES (?, ?, ?, ?, ?, ?, ?)"_s.arg(
+                   "\"RightAnswer\", \"Correct\", \"Extra\") VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s.arg(
                        quoteIdentifier(db::records::answersTable()))))
         fail(q);
     for (int i = 0; i < answers.size(); ++i) {
@@ -95,6 +99,7 @@ void insertAnswers(const QSqlDatabase& database, qint64 attemptId, const QList<A
         q.bindValue(4, a.chosen);
         q.bindValue(5, a.rightAnswer);
         q.bindValue(6, a.correct ? 1 : 0);
+        q.bindValue(7, a.extra ? 1 : 0);
         if (!q.exec())
             fail(q);
     }
@@ -118,8 +123,13 @@ int Attempt::rightAnswers() const
 {
     int right = 0;
     for (const AnswerRecord& a : answers)
-        right += a.correct ? 1 : 0;
+        right += a.correct && !a.extra ? 1 : 0;
     return right;
+}
+
+int Attempt::questionCount() const
+{
+    return mainQuestions.value_or(int(answers.size()));
 }
 
 QString workstationName()

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "db/RecordsSchema.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace db {
 class Query;
@@ -19,6 +22,7 @@ struct AnswerRecord {
     int chosen = 0;      // the option the press counted; 0 when none was ever chosen
     QString rightAnswer; // the question's RightAnswer text as it was read
     bool correct = false;
+    bool extra = false; // an extra question of a ticket exam: not among the main questions
 };
 
 // One exam from its start to its end.
@@ -28,8 +32,16 @@ struct Attempt {
     QDateTime finishedAt;
     QString workstation;
     QList<AnswerRecord> answers;
+    QString mode = QString::fromLatin1(db::records::kModeAll); // kModeAll or kModeTickets
+    QString ticket;             // a ticket exam's tickets of its blocks ("3,12,7,1"); empty otherwise
+    std::optional<bool> passed; // a ticket exam's verdict; none for the exam over every question
+    // The main questions asked, answered or not, when they are not simply the answers: a ticket
+    // exam's 20, whatever was left unanswered or added as extras.
+    std::optional<int> mainQuestions;
 
+    // Right answers among the main questions (every answer but the extras).
     int rightAnswers() const;
+    int questionCount() const;
 };
 
 // A new attempt starting now on this workstation, with a fresh key.
@@ -44,7 +56,9 @@ QString recordTime(const QDateTime& time);
 // Records a finished exam of the signed-in user, the current row of `user`, in one transaction on
 // `connection`, the connection `user` works on:
 // one more attempt and the best result raised when this attempt's right answers are strictly
-// more (as recordExamResult does), the attempt's row and one row per answer. After a failure
+// more (as recordExamResult does), the attempt's row and one row per answer. Its questions and
+// right answers count the main questions only: the extras of a ticket exam are kept with their
+// answers, marked, and raise no best result. After a failure
 // nothing of it is written and the row is read afresh, in browse mode.
 //
 // The row is read afresh first; a post refused because another workstation wrote the row in
