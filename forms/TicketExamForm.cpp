@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 namespace tickets = core::tickets;
@@ -155,10 +156,21 @@ TicketExamForm::TicketExamForm(QWidget* parent)
     exam->addWidget(PictureLabel, 1);
     exam->addWidget(QuestionLabel);
     for (int place = 1; place <= tickets::kMaxOptions; ++place) {
-        QRadioButton* option = named(new QRadioButton(ExamPage), u"Option%1"_s.arg(place));
+        // The circle carries the key's number; the text beside it wraps, and a click on it
+        // chooses the option as a click on the circle does.
+        QRadioButton* option = named(new QRadioButton(u"%1."_s.arg(place), ExamPage), u"Option%1"_s.arg(place));
+        QLabel* text = named(new QLabel(ExamPage), u"OptionText%1"_s.arg(place));
+        text->setTextFormat(Qt::PlainText);
+        text->setWordWrap(true);
+        text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        text->installEventFilter(this);
         Options.at(place - 1) = option;
+        OptionTexts.at(place - 1) = text;
         m_options->addButton(option, place);
-        exam->addWidget(option);
+        auto* row = new QHBoxLayout;
+        row->addWidget(option, 0, Qt::AlignTop);
+        row->addWidget(text, 1);
+        exam->addLayout(row);
     }
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(AnswerButton);
@@ -309,6 +321,11 @@ bool TicketExamForm::eventFilter(QObject* watched, QEvent* event)
     // The frame's close button: the main window minimizes the frame after this has run.
     if (watched == m_frame && event->type() == QEvent::Close)
         controls::guarded([this] { abandonExam(); });
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const auto text = std::find(OptionTexts.begin(), OptionTexts.end(), watched);
+        if (text != OptionTexts.end())
+            controls::guarded([&] { chooseOption(int(text - OptionTexts.begin()) + 1); });
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -346,10 +363,12 @@ void TicketExamForm::showQuestion(int index)
     static_cast<ScaledPicture*>(PictureLabel)->setPicture(picture);
     QuestionLabel->setText(u"Вопрос %1. %2"_s.arg(index + 1).arg(question.text));
     for (int place = 0; place < tickets::kMaxOptions; ++place) {
-        QRadioButton* option = Options.at(place);
         const bool shown = place < question.options.size();
-        option->setVisible(shown);
-        option->setText(shown ? u"%1. %2"_s.arg(place + 1).arg(question.options.at(place).text) : QString());
+        const QString text = shown ? question.options.at(place).text : QString();
+        Options.at(place)->setVisible(shown);
+        Options.at(place)->setAccessibleName(text);
+        OptionTexts.at(place)->setVisible(shown);
+        OptionTexts.at(place)->setText(text);
     }
     clearChoice();
 }

@@ -65,7 +65,9 @@ public:
     QWidget* NumberStrip;
     QLabel* PictureLabel;
     QLabel* QuestionLabel;
+    // The options shown at places 1 to 5: the circle with the place's number, and the text.
     std::array<QRadioButton*, core::tickets::kMaxOptions> Options{};
+    std::array<QLabel*, core::tickets::kMaxOptions> OptionTexts{};
     QPushButton* AnswerButton;
     QPushButton* SkipButton;
     QWidget* ResultPage;

@@ -85,18 +85,25 @@ int placeOf(bool right)
     return 0;
 }
 
-enum class Input { Key, Mouse };
+enum class Input { Key, Mouse, TextClick };
+
+Input inTurn(int i)
+{
+    return std::array{Input::Key, Input::Mouse, Input::TextClick}.at(i % 3);
+}
 
 // Chooses the option at `place` as the person does: its key, sent where the focus sits in the
-// window (the answer button), or a click on its circle.
+// window (the answer button), a click on its circle or one on its text.
 void choose(int place, Input input)
 {
     if (input == Input::Key) {
         QTest::keyClick(TicketForm->AnswerButton, Qt::Key(Qt::Key_0 + place));
-        return;
+    } else if (input == Input::Mouse) {
+        QRadioButton* option = TicketForm->Options.at(place - 1);
+        QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(6, option->height() / 2));
+    } else {
+        QTest::mouseClick(TicketForm->OptionTexts.at(place - 1), Qt::LeftButton);
     }
-    QRadioButton* option = TicketForm->Options.at(place - 1);
-    QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(6, option->height() / 2));
 }
 
 void answer(bool right, Input input = Input::Key)
@@ -111,13 +118,15 @@ void startTicketExam()
     QTest::mouseClick(TicketForm->StartButton, Qt::LeftButton);
 }
 
-// The options on the screen: "<text>" of each visible one.
+// The options on the screen: "<number>. <text>" of each visible one.
 QStringList shownOptions()
 {
     QStringList texts;
-    for (QRadioButton* option : TicketForm->Options) {
-        if (option->isVisible())
-            texts.append(option->text());
+    for (int i = 0; i < tickets::kMaxOptions; ++i) {
+        if (TicketForm->Options.at(i)->isVisible() != TicketForm->OptionTexts.at(i)->isVisible())
+            return {u"circle and text differ at %1"_s.arg(i + 1)};
+        if (TicketForm->Options.at(i)->isVisible())
+            texts.append(TicketForm->Options.at(i)->text() + u' ' + TicketForm->OptionTexts.at(i)->text());
     }
     return texts;
 }
@@ -264,14 +273,14 @@ private slots:
             QTest::mouseClick(TicketForm->SkipButton, Qt::LeftButton);
             QCOMPARE(exam().current(), 3);
 
-            // Questions 4 to 20, keys and mouse in turn; then the skipped ones come back.
+            // Questions 4 to 20, keys, circles and texts in turn; then the skipped ones come back.
             for (int i = 3; i < 20; ++i) {
                 QCOMPARE(exam().current(), i);
-                answer(true, i % 2 ? Input::Mouse : Input::Key);
+                answer(true, inTurn(i));
             }
             QCOMPARE(exam().current(), 0);
             QCOMPARE(TicketForm->Pages->currentWidget(), TicketForm->ExamPage);
-            answer(true, Input::Mouse);
+            answer(true, Input::TextClick);
             QCOMPARE(exam().current(), 1);
             answer(true, Input::Key);
 
@@ -343,7 +352,7 @@ private slots:
                     TicketForm->timerTick();
                     break;
                 }
-                answer(!wrong.contains(i), i % 2 ? Input::Mouse : Input::Key);
+                answer(!wrong.contains(i), inTurn(i));
                 // No word of right or wrong while the exam runs.
                 if (!exam().finished())
                     QCOMPARE(TicketForm->Pages->currentWidget(), TicketForm->ExamPage);
@@ -356,7 +365,7 @@ private slots:
                 QCOMPARE(exam().current(), 20);
                 QCOMPARE(TicketForm->TimeLabel->text(), timeWithExtras);
                 for (int i = 0; i < extrasRight; ++i)
-                    answer(true, i % 2 ? Input::Mouse : Input::Key);
+                    answer(true, inTurn(i));
                 if (extraStep == u"wrong"_s)
                     answer(false);
                 if (extraStep == u"timeout"_s) {
