@@ -169,7 +169,7 @@ TicketExamForm::TicketExamForm(QWidget* parent)
         m_options->addButton(option, place);
         auto* row = new QHBoxLayout;
         row->addWidget(option, 0, Qt::AlignTop);
-        row->addWidget(text, 1);
+        row->addWidget(text, 1, Qt::AlignTop);
         exam->addLayout(row);
     }
     auto* buttons = new QHBoxLayout;
@@ -177,6 +177,8 @@ TicketExamForm::TicketExamForm(QWidget* parent)
     buttons->addWidget(SkipButton);
     buttons->addStretch();
     exam->addLayout(buttons);
+    // The picture takes the room left; without one, the room stays below the buttons.
+    exam->addStretch(0);
 
     QFont verdictFont = VerdictLabel->font();
     verdictFont.setBold(true);
@@ -185,6 +187,8 @@ TicketExamForm::TicketExamForm(QWidget* parent)
     ReasonsLabel->setTextFormat(Qt::PlainText);
     ReasonsLabel->setWordWrap(true);
     MistakesText->setReadOnly(true);
+    MistakesText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    MistakesText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* result = new QVBoxLayout(ResultPage);
     result->addWidget(VerdictLabel);
     result->addWidget(ReasonsLabel);
