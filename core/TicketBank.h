@@ -71,12 +71,14 @@ Bank loadBank(const db::Connection& connection);
 // for the ticket and one not shown before for an extra block.
 QString bankShortage(const Bank& bank);
 
-// One block of each group, drawn at random. The bank must have no shortage.
+// One block of each group, drawn at random. The bank must have no shortage (a group without
+// blocks is a std::logic_error).
 std::array<Block, kGroups> drawTicket(const Bank& bank, QRandomGenerator& random);
 
 // An extra block of `group` (1 to 4) drawn at random among those of a ticket other than the ones in
 // `shownTickets`. The bank must have no shortage, and for each group at most one block is shown
-// before its extra one is drawn.
+// before its extra one is drawn; a group with no block left, or outside 1 to 4, is a
+// std::logic_error.
 Block drawExtraBlock(const Bank& bank, int group, const QList<int>& shownTickets, QRandomGenerator& random);
 
 } // namespace core::tickets

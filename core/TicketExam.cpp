@@ -313,6 +313,8 @@ QString mistakesInBlock(int count)
         return u"Три ошибки"_s;
     case 4:
         return u"Четыре ошибки"_s;
+    case 5:
+        return u"Пять ошибок"_s;
     default:
         return u"%1 %2"_s.arg(count).arg(plural(count, u"ошибка"_s, u"ошибки"_s, u"ошибок"_s));
     }
@@ -345,8 +347,9 @@ QStringList verdictReasons(const TicketExam& exam)
         int unanswered = 0;
         for (int i = 0; i < kMainQuestions; ++i)
             unanswered += exam.chosen(i) == 0 ? 1 : 0;
-        reasons.append(u"Время на основные вопросы истекло; без ответа: %1, они засчитаны как ошибки."_s.arg(
-            questionsWord(unanswered)));
+        reasons.append(u"Время на основные вопросы истекло; без ответа: %1, %2."_s.arg(
+            questionsWord(unanswered), plural(unanswered, u"он засчитан как ошибка"_s, u"они засчитаны как ошибки"_s,
+                                              u"они засчитаны как ошибки"_s)));
     }
 
     for (int block = 0; block < kGroups; ++block) {
@@ -358,7 +361,7 @@ QStringList verdictReasons(const TicketExam& exam)
 
     switch (exam.failReason()) {
     case FailReason::TwoMistakesInOneBlock:
-        reasons.append(u"Две ошибки в одном блоке не допускаются."_s);
+        reasons.append(u"В одном блоке допускается не больше одной ошибки."_s);
         break;
     case FailReason::ThreeMistakes:
         reasons.append(

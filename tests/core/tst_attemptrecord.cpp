@@ -62,6 +62,62 @@ private slots:
                                "\"RightAnswer\", \"Correct\" FROM \"AttemptAnswers\" ORDER BY \"Position\""_s),
                  (QStringList{u"%1|1|1|Вопрос 1|2|2|1"_s.arg(id), u"%1|2|2|Вопрос 2|2|2|1"_s.arg(id),
                               u"%1|3|3|Вопрос 3|3|2|0"_s.arg(id)}));
+        // The exam over every question has no tickets, no verdict and no extra questions.
+        QCOMPARE(database.exec(u"SELECT \"Mode\", \"Ticket\", \"Passed\" FROM \"Attempts\""_s),
+                 QStringList{u"ALL|<null>|<null>"_s});
+        QCOMPARE(database.exec(u"SELECT DISTINCT \"Extra\" FROM \"AttemptAnswers\""_s), QStringList{u"0"_s});
+    }
+
+    // A ticket exam's record: its mode, tickets and verdict; its 20 main questions however many
+    // were answered, and only their right answers counted and raising the best result; every
+    // answer kept, the extras marked.
+    void recordsATicketExam_data()
+    {
+        QTest::addColumn<QString>("best"); // BestU before
+        QTest::addColumn<int>("answered"); // main questions answered
+        QTest::addColumn<int>("wrong");    // of them wrong
+        QTest::addColumn<int>("extras");   // extra questions answered, all right
+        QTest::addColumn<bool>("passed");
+        QTest::addColumn<QString>("newBest");
+
+        QTest::newRow("passed with extras raises by the main answers") << u"17"_s << 20 << 1 << 5 << true << u"19"_s;
+        QTest::newRow("passed without extras") << u"3"_s << 20 << 0 << 0 << true << u"20"_s;
+        QTest::newRow("failed keeps a higher best") << u"19"_s << 20 << 2 << 10 << false << u"19"_s;
+        QTest::newRow("abandoned with questions unanswered") << u"0"_s << 12 << 0 << 0 << false << u"12"_s;
+    }
+    void recordsATicketExam()
+    {
+        QFETCH(QString, best);
+        QFETCH(int, answered);
+        QFETCH(int, wrong);
+        QFETCH(int, extras);
+        QFETCH(bool, passed);
+        QFETCH(QString, newBest);
+
+        TempDatabase database;
+        database.addUser(u"ivan"_s, u"x"_s, u"3"_s, u"-1"_s, u"4"_s, best);
+        auto user = openUser(database.session(), u"ivan"_s);
+        core::Attempt attempt = attemptOf(answered, answered - wrong);
+        for (int i = 0; i < extras; ++i)
+            attempt.answers.append({100 + i, u"Дополнительный %1"_s.arg(i + 1), 1, u"1"_s, true, true});
+        attempt.mode = QString::fromLatin1(db::records::kModeTickets);
+        attempt.ticket = u"3,12,7,1"_s;
+        attempt.passed = passed;
+        attempt.mainQuestions = 20;
+        const qint64 id = core::recordAttempt(*user, database.session().connection(u"GAI"_s), attempt);
+
+        QCOMPARE(database.exec(u"SELECT \"TriesU\", \"BestU\" FROM \"UsersU\""_s), QStringList{u"5|"_s + newBest});
+        QCOMPARE(database.exec(u"SELECT \"Mode\", \"Ticket\", \"Passed\", \"Questions\", \"RightAnswers\" "
+                               "FROM \"Attempts\""_s),
+                 QStringList{u"TICKETS|3,12,7,1|%1|20|%2"_s.arg(passed ? 1 : 0).arg(answered - wrong)});
+        QStringList rows;
+        for (int i = 0; i < answered; ++i)
+            rows.append(u"%1|%2|%3|0"_s.arg(id).arg(i + 1).arg(i + 1));
+        for (int i = 0; i < extras; ++i)
+            rows.append(u"%1|%2|%3|1"_s.arg(id).arg(answered + i + 1).arg(100 + i));
+        QCOMPARE(database.exec(u"SELECT \"AttemptID\", \"Position\", \"QuestionID\", \"Extra\" FROM "
+                               "\"AttemptAnswers\" ORDER BY \"Position\""_s),
+                 rows);
     }
 
     // The commit reached the database but its answer was lost: the retry finds the attempt by its
