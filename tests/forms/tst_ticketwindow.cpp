@@ -180,7 +180,7 @@ QString ticketsText()
 
 } // namespace
 
-class TestTicketExam : public QObject {
+class TestTicketWindow : public QObject {
     Q_OBJECT
 
 private slots:
@@ -573,6 +573,6 @@ private slots:
     }
 };
 
-GAI_FORMS_ENGINE_TEST_MAIN(TestTicketExam)
+GAI_FORMS_ENGINE_TEST_MAIN(TestTicketWindow)
 
-#include "tst_ticketexam.moc"
+#include "tst_ticketwindow.moc"
