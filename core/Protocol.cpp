@@ -1,6 +1,6 @@
 #include "core/Protocol.h"
 
-#include "db/EngineConfig.h"
+#include "core/OfficeSettings.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
@@ -154,29 +154,7 @@ QString protocolFileName(const AttemptSummary& attempt)
 
 QString protocolFolder(const QString& aliasFolder)
 {
-    const QString file = QDir(aliasFolder).filePath(db::engineConfigFileName());
-    if (!QFileInfo(file).isFile())
-        return {};
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    // The engine's reader checks the file as a whole; here only this one setting is looked for,
-    // written as it is (a Windows path keeps its backslashes).
-    bool inSection = false;
-    QString folder;
-    for (const QByteArray& raw : f.readAll().split('\n')) {
-        const QString line = QString::fromUtf8(raw).trimmed().remove(QChar(0xFEFF));
-        if (line.startsWith(u'[') && line.endsWith(u']')) {
-            inSection = line.mid(1, line.size() - 2).trimmed().compare(u"PROTOCOLS"_s, Qt::CaseInsensitive) == 0;
-            continue;
-        }
-        const qsizetype eq = line.indexOf(u'=');
-        if (inSection && eq > 0 && line.left(eq).trimmed().compare(u"FOLDER"_s, Qt::CaseInsensitive) == 0)
-            folder = line.mid(eq + 1).trimmed();
-    }
-    if (folder.isEmpty())
-        return {};
-    return QDir::cleanPath(QDir(aliasFolder).absoluteFilePath(QDir::fromNativeSeparators(folder)));
+    return readOfficeSettings(aliasFolder).protocolFolder;
 }
 
 } // namespace core

@@ -21,7 +21,8 @@ QString writeProtocolInto(const QSqlDatabase& database, qint64 attemptId, const 
 QString protocolFileName(const AttemptSummary& attempt);
 
 // The folder gai.conf in `aliasFolder` names for automatic protocols ([PROTOCOLS] FOLDER=...),
-// relative to `aliasFolder` when it is not absolute; empty when there is no such setting.
+// relative to `aliasFolder` when it is not absolute; empty when there is no such setting. A damaged
+// office setting is a DatabaseError (readOfficeSettings).
 QString protocolFolder(const QString& aliasFolder);
 
 } // namespace core

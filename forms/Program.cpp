@@ -1,6 +1,7 @@
 #include "forms/Program.h"
 
 #include "db/Session.h"
+#include "forms/TicketExamForm.h"
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
 #include "forms/Unit3.h"
@@ -50,10 +51,12 @@ void createForms()
     Form4 = new TForm4;
     Form5 = new TForm5;
     Form6 = new TForm6;
+    TicketForm = new TicketExamForm;
 }
 
 void destroyForms()
 {
+    destroy(TicketForm);
     destroy(Form6);
     destroy(Form5);
     destroy(Form4);

@@ -2,9 +2,11 @@
 
 #include "controls/Guard.h"
 #include "controls/MessageBoxes.h"
+#include "core/OfficeSettings.h"
 #include "db/Query.h"
 #include "db/Schema.h"
 #include "forms/Program.h"
+#include "forms/TicketExamForm.h"
 #include "forms/Unit2.h"
 #include "forms/Unit3.h"
 #include "forms/Unit4.h"
@@ -106,6 +108,8 @@ void TForm1::FormShow()
 
 void TForm1::FormClose()
 {
+    // A ticket exam running when the program ends is failed and recorded.
+    controls::guarded([] { TicketForm->abandonExam(); });
     Form2->close();
 }
 
@@ -149,7 +153,7 @@ bool TForm1::allowed(Item item)
     return false;
 }
 
-void TForm1::openWorkWindow(QWidget* window, db::Query* query, const QString& statement)
+void TForm1::showWorkWindow(QWidget* window)
 {
     auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
     if (!sub) {
@@ -160,7 +164,11 @@ void TForm1::openWorkWindow(QWidget* window, db::Query* query, const QString& st
     }
     sub->showMaximized();
     MdiArea->setActiveSubWindow(sub);
+}
 
+void TForm1::openWorkWindow(QWidget* window, db::Query* query, const QString& statement)
+{
+    showWorkWindow(window);
     query->setSession(&forms::session());
     query->close();
     query->clearSql();
@@ -193,7 +201,10 @@ void TForm1::N2Click()
         controls::messageBoxes().showMessage(u"Не разрешено"_s);
         return;
     }
-    Form3->startExam();
+    if (core::readOfficeSettings(forms::databaseFolder()).examMode == core::ExamMode::Tickets)
+        TicketForm->openExam();
+    else
+        Form3->startExam();
 }
 
 void TForm1::N4Click()

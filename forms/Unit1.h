@@ -36,8 +36,10 @@ public:
     // command that opens a work window checks again.
     void applyRights(int group);
 
-    // The steps every command that opens a work window shares: make the window a maximized child
-    // of the frame, then replace Query1's statement and open it.
+    // Makes the window a maximized child of the frame, the active one.
+    void showWorkWindow(QWidget* window);
+    // The steps every command that opens a work window shares: showWorkWindow(), then replace
+    // Query1's statement and open it.
     void openWorkWindow(QWidget* window, db::Query* query, const QString& statement);
 
     void setVisible(bool visible) override;

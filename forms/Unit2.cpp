@@ -2,6 +2,7 @@
 
 #include "controls/Guard.h"
 #include "controls/MessageBoxes.h"
+#include "core/OfficeSettings.h"
 #include "core/SignIn.h"
 #include "db/Convert.h"
 #include "db/Query.h"
@@ -78,6 +79,9 @@ TForm2::TForm2(QWidget* parent)
 void TForm2::FormCreate()
 {
     db::registerAlias(forms::session(), u"GAI"_s, forms::databaseFolder(), u"PARADOX"_s);
+    // A damaged office setting is reported at start as a damaged engine setting is; the exam
+    // command reports it again.
+    core::readOfficeSettings(forms::databaseFolder());
 }
 
 void TForm2::Button1Click()

@@ -2,12 +2,10 @@
 
 #include "controls/Guard.h"
 #include "controls/MessageBoxes.h"
-#include "core/AttemptRecord.h"
-#include "core/Protocol.h"
 #include "db/Convert.h"
-#include "db/Errors.h"
 #include "db/Query.h"
 #include "db/Schema.h"
+#include "forms/ExamRecording.h"
 #include "forms/FormHelpers.h"
 #include "forms/Program.h"
 #include "forms/Unit1.h"
@@ -17,10 +15,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlDatabase>
 #include <QStatusBar>
 #include <QVBoxLayout>
-#include <exception>
 
 using namespace Qt::StringLiterals;
 using forms::placed;
@@ -147,43 +143,12 @@ void TForm3::Button1Click()
 void TForm3::finishExam()
 {
     m_exam.finish();
-    m_unrecorded = true;
     recordExam(false);
 }
 
 void TForm3::recordExam(bool again)
 {
-    // The attempt is in the tables before the message goes up, so ending the program while the
-    // message waits cannot lose it; a failure to record is shown once the message is closed.
-    std::exception_ptr recordingError;
-    qint64 attempt = 0;
-    const db::Connection* connection = nullptr;
-    try {
-        connection = &forms::session().connection(u"GAI"_s);
-        attempt = core::recordAttempt(*Form2->Query1, *connection, m_exam.attempt(), again);
-        m_unrecorded = false;
-    } catch (const db::ServerUnreachableError&) {
-        recordingError = std::current_exception();
-    } catch (const db::ConnectionLostError&) {
-        recordingError = std::current_exception();
-    } catch (const db::LockedError&) {
-        recordingError = std::current_exception();
-    } catch (...) {
-        // Anything else would fail the same way again.
-        m_unrecorded = false;
-        recordingError = std::current_exception();
-    }
-    // Tried again, the end message comes only with the exam recorded: it was shown at the end.
-    if (!again || !recordingError)
+    forms::recordExam(m_exam.attempt(), again, m_unrecorded, [this] {
         controls::messageBoxes().showMessage(u"Закончено, правильных ответов: "_s + QString::number(m_exam.count()));
-    if (recordingError)
-        std::rethrow_exception(recordingError);
-    // The office may want every exam on paper: gai.conf names the folder ([PROTOCOLS] FOLDER=).
-    // The attempt is recorded whatever becomes of its protocol.
-    const QString folder = core::protocolFolder(forms::databaseFolder());
-    if (folder.isEmpty())
-        return;
-    const QString error = core::writeProtocolInto(connection->database(), attempt, folder);
-    if (!error.isEmpty())
-        throw db::Error(error);
+    });
 }

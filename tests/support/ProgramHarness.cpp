@@ -1,10 +1,23 @@
 #include "ProgramHarness.h"
 
+#include "db/EngineConfig.h"
+
+#include <QFile>
 #include <QMdiSubWindow>
 #include <QTimer>
 
 ProgramFixture::ProgramFixture(db::Session::EngineStarter starter) : m_session(std::move(starter))
 {
+    forms::setDatabase(&m_session, m_database.folder());
+    forms::createForms();
+}
+
+ProgramFixture::ProgramFixture(const QByteArray& settings)
+{
+    QFile conf(QDir(m_database.folder()).filePath(db::engineConfigFileName()));
+    if (!conf.open(QIODevice::Append) || conf.write(settings) != settings.size())
+        qFatal("cannot write %s", qPrintable(conf.fileName()));
+    conf.close();
     forms::setDatabase(&m_session, m_database.folder());
     forms::createForms();
 }

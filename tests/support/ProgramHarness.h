@@ -27,6 +27,9 @@ class QMdiSubWindow;
 class ProgramFixture {
 public:
     explicit ProgramFixture(db::Session::EngineStarter starter = {});
+    // With `settings` added to the end of gai.conf in the database folder before the windows are
+    // created, so start-up reads them.
+    explicit ProgramFixture(const QByteArray& settings);
     ~ProgramFixture();
     ProgramFixture(const ProgramFixture&) = delete;
     ProgramFixture& operator=(const ProgramFixture&) = delete;
@@ -86,6 +89,18 @@ QMdiSubWindow* frameOfWindow(const QWidget* window);
 #define GAI_FORMS_TEST_MAIN(TestClass)                                                                                 \
     int main(int argc, char** argv)                                                                                    \
     {                                                                                                                  \
+        forms::Application application(argc, argv);                                                                    \
+        db::passwords::setStrength(db::passwords::Strength::Minimum);                                                  \
+        TestClass test;                                                                                                \
+        return QTest::qExec(&test, argc, argv);                                                                        \
+    }
+
+// The same for a window test that runs on either engine (TestEngine.h): it names the engine first.
+#define GAI_FORMS_ENGINE_TEST_MAIN(TestClass)                                                                          \
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        if (const int status = testengine::announceEngine(); status != 0)                                              \
+            return status;                                                                                             \
         forms::Application application(argc, argv);                                                                    \
         db::passwords::setStrength(db::passwords::Strength::Minimum);                                                  \
         TestClass test;                                                                                                \

@@ -1,0 +1,578 @@
+#include "Files.h"
+#include "ProgramHarness.h"
+#include "TicketBankFixture.h"
+#include "core/TicketExam.h"
+#include "forms/TicketExamForm.h"
+#include "forms/Unit3.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+namespace tickets = core::tickets;
+
+namespace {
+
+const QString kLogin = u"ученик"_s;
+const QString kPassword = u"pw"_s;
+const QByteArray kTicketMode = "[EXAM]\nMODE=TICKETS\n";
+constexpr qint64 kMinute = 60 * 1000;
+
+class FakeClock : public tickets::ExamClock {
+public:
+    qint64 nowMs() const override { return now; }
+    qint64 now = 5 * kMinute;
+};
+
+void addExaminee(ProgramFixture& program, const QString& access = u"-1"_s)
+{
+    program.database().addUser(kLogin, db::passwords::hash(kPassword), u"3"_s, access, u"0"_s, u"0"_s);
+}
+
+// A picture twice as wide as high.
+QByteArray widePicture()
+{
+    QImage image(400, 200, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Signs the examinee in and runs `script` with the frame on the screen; the program ends after it.
+bool runSignedIn(const std::function<void()>& script)
+{
+    ProgramRun run;
+    run.atLogin([] { typeLogin(kLogin, kPassword); }).afterSignIn([&] {
+        script();
+        Form1->close();
+    });
+    return run.run();
+}
+
+bool windowOpen(QWidget* window)
+{
+    QMdiSubWindow* frame = frameOfWindow(window);
+    return frame && Form1->MdiArea->subWindowList().contains(frame) && window->isVisible();
+}
+
+const tickets::TicketExam& exam()
+{
+    return *TicketForm->exam();
+}
+
+// The place among the options shown (1 to 5) of the current question's right option, or of a
+// wrong one.
+int placeOf(bool right)
+{
+    const tickets::TicketQuestion& q = exam().question(exam().current());
+    for (int place = 1; place <= q.options.size(); ++place) {
+        if ((q.options.at(place - 1).number == q.rightAnswer) == right)
+            return place;
+    }
+    return 0;
+}
+
+enum class Input { Key, Mouse, TextClick };
+
+Input inTurn(int i)
+{
+    return std::array{Input::Key, Input::Mouse, Input::TextClick}.at(i % 3);
+}
+
+// Chooses the option at `place` as the person does: its key, sent where the focus sits in the
+// window (the answer button), a click on its circle or one on its text.
+void choose(int place, Input input)
+{
+    if (input == Input::Key) {
+        QTest::keyClick(TicketForm->AnswerButton, Qt::Key(Qt::Key_0 + place));
+    } else if (input == Input::Mouse) {
+        QRadioButton* option = TicketForm->Options.at(place - 1);
+        QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(6, option->height() / 2));
+    } else {
+        QTest::mouseClick(TicketForm->OptionTexts.at(place - 1), Qt::LeftButton);
+    }
+}
+
+void answer(bool right, Input input = Input::Key)
+{
+    choose(placeOf(right), input);
+    QTest::mouseClick(TicketForm->AnswerButton, Qt::LeftButton);
+}
+
+void startTicketExam()
+{
+    Form1->N2->trigger();
+    QTest::mouseClick(TicketForm->StartButton, Qt::LeftButton);
+}
+
+// The options on the screen: "<number>. <text>" of each visible one.
+QStringList shownOptions()
+{
+    QStringList texts;
+    for (int i = 0; i < tickets::kMaxOptions; ++i) {
+        if (TicketForm->Options.at(i)->isVisible() != TicketForm->OptionTexts.at(i)->isVisible())
+            return {u"circle and text differ at %1"_s.arg(i + 1)};
+        if (TicketForm->Options.at(i)->isVisible())
+            texts.append(TicketForm->Options.at(i)->text() + u' ' + TicketForm->OptionTexts.at(i)->text());
+    }
+    return texts;
+}
+
+QStringList expectedOptions(const tickets::TicketQuestion& q)
+{
+    QStringList texts;
+    for (int i = 0; i < q.options.size(); ++i)
+        texts.append(u"%1. %2"_s.arg(i + 1).arg(q.options.at(i).text));
+    return texts;
+}
+
+QStringList stripNumbers()
+{
+    QStringList numbers;
+    for (QToolButton* b : TicketForm->NumberStrip->findChildren<QToolButton*>())
+        numbers.append(b->text());
+    return numbers;
+}
+
+QToolButton* number(int n)
+{
+    return TicketForm->NumberStrip->findChild<QToolButton*>(u"Number%1"_s.arg(n));
+}
+
+// The recorded attempts: "NameU|Questions|RightAnswers|Mode|Ticket|Passed".
+QStringList attempts(const TempDatabase& database)
+{
+    return database.exec(u"SELECT \"NameU\", \"Questions\", \"RightAnswers\", \"Mode\", \"Ticket\", \"Passed\" "
+                         "FROM \"Attempts\" ORDER BY \"ID\""_s);
+}
+
+// The answer rows: "<all>|<extras>".
+QString answerRows(const TempDatabase& database)
+{
+    return database.exec(u"SELECT COUNT(*), COALESCE(SUM(\"Extra\"), 0) FROM \"AttemptAnswers\""_s).value(0);
+}
+
+QString triesAndBest(const TempDatabase& database)
+{
+    return database.exec(u"SELECT \"TriesU\", \"BestU\" FROM \"UsersU\" WHERE \"NameU\" = ?"_s, {kLogin}).value(0);
+}
+
+QString ticketsText()
+{
+    QStringList numbers;
+    for (int t : exam().ticketNumbers())
+        numbers.append(QString::number(t));
+    return numbers.join(u',');
+}
+
+} // namespace
+
+class TestTicketWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { failOnUnexpectedWarnings(); }
+
+    // A whole exam passed without a mistake: the start page's warning, the time running, the
+    // picture, 2 and 5 options, keys and mouse, questions skipped and coming back, the strip, the
+    // end and its records.
+    void passedExam()
+    {
+        ProgramFixture program(kTicketMode);
+        addExaminee(program);
+        ticketbank::addStandardTickets(program.database(), 1, 2, widePicture());
+        FakeClock clock;
+        TicketForm->setClock(&clock);
+        QString ticket;
+        QVERIFY(runSignedIn([&] {
+            Form1->N2->trigger();
+            QVERIFY(windowOpen(TicketForm));
+            QVERIFY(frameOfWindow(TicketForm)->isMaximized());
+            QVERIFY(!windowOpen(Form3));
+            QCOMPARE(TicketForm->Pages->currentWidget(), TicketForm->StartPage);
+            const QString rules = TicketForm->StartText->text();
+            QVERIFY2(rules.contains(u"20 вопросов"_s) && rules.contains(u"20 минут"_s), qPrintable(rules));
+            QVERIFY2(rules.contains(u"если закрыть это окно или завершить программу во время экзамена, экзамен "
+                                    "засчитывается как не сданный и записывается как попытка"_s),
+                     qPrintable(rules));
+            QVERIFY(!TicketForm->Timer->isActive());
+
+            QTest::mouseClick(TicketForm->StartButton, Qt::LeftButton);
+            QCOMPARE(TicketForm->Pages->currentWidget(), TicketForm->ExamPage);
+            ticket = ticketsText();
+            QCOMPARE(TicketForm->TimeLabel->text(), u"Осталось 20:00"_s);
+            // The window's own timer looks at the clock.
+            clock.now += 18 * 1000;
+            QTRY_COMPARE(TicketForm->TimeLabel->text(), u"Осталось 19:42"_s);
+            QCOMPARE(stripNumbers().size(), 20);
+            QVERIFY(!TicketForm->findChild<QLabel*>(u"ExtrasLabel"_s));
+
+            // Question 1 has a picture, scaled into its place with its aspect kept.
+            QCOMPARE(exam().current(), 0);
+            QVERIFY(TicketForm->PictureLabel->isVisible());
+            const QPixmap shown = TicketForm->PictureLabel->pixmap();
+            QVERIFY(!shown.isNull());
+            QVERIFY(shown.width() <= TicketForm->PictureLabel->width());
+            QVERIFY(shown.height() <= TicketForm->PictureLabel->height());
+            QVERIFY(shown.width() == TicketForm->PictureLabel->width() ||
+                    shown.height() == TicketForm->PictureLabel->height());
+            QVERIFY2(qAbs(double(shown.width()) / shown.height() - 2.0) < 0.05,
+                     qPrintable(u"%1x%2"_s.arg(shown.width()).arg(shown.height())));
+            frameOfWindow(TicketForm)->showNormal();
+            frameOfWindow(TicketForm)->resize(420, 600);
+            QTRY_VERIFY(TicketForm->PictureLabel->pixmap().width() <= TicketForm->PictureLabel->width());
+            const QPixmap narrower = TicketForm->PictureLabel->pixmap();
+            QVERIFY(narrower.width() < shown.width());
+            QVERIFY(qAbs(double(narrower.width()) / narrower.height() - 2.0) < 0.05);
+            frameOfWindow(TicketForm)->showMaximized();
+            QCOMPARE(TicketForm->QuestionLabel->text(), u"Вопрос 1. "_s + exam().question(0).text);
+            QVERIFY(TicketForm->QuestionLabel->wordWrap());
+            QVERIFY(!TicketForm->AnswerButton->isEnabled()); // nothing chosen yet
+
+            // Questions 1 and 2 skipped; question 3 has five options, answered by key 5 ... .
+            QTest::mouseClick(TicketForm->SkipButton, Qt::LeftButton);
+            QCOMPARE(exam().current(), 1);
+            QCOMPARE(shownOptions(), expectedOptions(exam().question(1)));
+            QCOMPARE(shownOptions().size(), 2);
+            QVERIFY(!TicketForm->PictureLabel->isVisible());
+            QTest::mouseClick(TicketForm->SkipButton, Qt::LeftButton);
+            QCOMPARE(exam().current(), 2);
+            QCOMPARE(shownOptions(), expectedOptions(exam().question(2)));
+            QCOMPARE(shownOptions().size(), 5);
+            for (int place = 5; place >= 1; --place) {
+                choose(place, Input::Key);
+                QVERIFY(TicketForm->Options.at(place - 1)->isChecked());
+            }
+            answer(true, Input::Key);
+            QCOMPARE(exam().chosen(2), exam().question(2).rightAnswer);
+            QCOMPARE(number(3)->property("answered").toBool(), true);
+            QVERIFY(!number(3)->isEnabled());
+            QCOMPARE(number(1)->property("answered").toBool(), false);
+            QVERIFY(number(1)->isEnabled());
+            // Nothing stays chosen for the next question.
+            QCOMPARE(exam().current(), 3);
+            QVERIFY(!TicketForm->AnswerButton->isEnabled());
+
+            // A click on a skipped number shows it; skipping goes on after it.
+            QTest::mouseClick(number(2), Qt::LeftButton);
+            QCOMPARE(exam().current(), 1);
+            QVERIFY(number(2)->isChecked());
+            QTest::mouseClick(TicketForm->SkipButton, Qt::LeftButton);
+            QCOMPARE(exam().current(), 3);
+
+            // Questions 4 to 20, keys, circles and texts in turn; then the skipped ones come back.
+            for (int i = 3; i < 20; ++i) {
+                QCOMPARE(exam().current(), i);
+                answer(true, inTurn(i));
+            }
+            QCOMPARE(exam().current(), 0);
+            QCOMPARE(TicketForm->Pages->currentWidget(), TicketForm->ExamPage);
+            answer(true, Input::TextClick);
+            QCOMPARE(exam().current(), 1);
+            answer(true, Input::Key);
+
+            QCOMPARE(TicketForm->Pages->currentWidget(), TicketForm->ResultPage);
+            QVERIFY(!TicketForm->Timer->isActive());
+            QCOMPARE(TicketForm->VerdictLabel->text(), u"Экзамен сдан"_s);
+            QCOMPARE(TicketForm->ReasonsLabel->text(), tickets::verdictReasons(exam()).join(u'\n'));
+            QVERIFY(TicketForm->ReasonsLabel->text().contains(u"Все 20 основных вопросов отвечены правильно."_s));
+            QCOMPARE(TicketForm->MistakesText->toPlainText(), u"Ошибок нет."_s);
+        }));
+        QCOMPARE(program.boxes().shown, QStringList());
+        QCOMPARE(attempts(program.database()), QStringList{kLogin + u"|20|20|TICKETS|"_s + ticket + u"|1"_s});
+        QCOMPARE(answerRows(program.database()), u"20|0"_s);
+        QCOMPARE(triesAndBest(program.database()), u"1|20"_s);
+    }
+
+    // The verdicts as the window shows and records them: mistakes answered at the given main
+    // questions (in the order asked), the extras, the time.
+    void verdicts_data()
+    {
+        QTest::addColumn<QList<int>>("wrong");          // main questions answered wrong, by index
+        QTest::addColumn<int>("answeredBeforeTimeOut"); // main questions answered before the time is over; -1: all
+        QTest::addColumn<int>("extrasRight");           // extras answered right before the next step
+        QTest::addColumn<QString>("extraStep");         // after them: "wrong", "timeout" or ""
+        QTest::addColumn<int>("extras");                // extra questions that appeared
+        QTest::addColumn<QString>("timeWithExtras");
+        QTest::addColumn<bool>("passed");
+        QTest::addColumn<QString>("rows"); // answer rows "<all>|<extras>"
+        QTest::addColumn<QString>("best");
+
+        QTest::newRow("one mistake, right extras")
+            << QList<int>{7} << -1 << 5 << QString() << 5 << u"Осталось 25:00"_s << true << u"25|5"_s << u"19"_s;
+        QTest::newRow("one mistake, a wrong extra")
+            << QList<int>{7} << -1 << 2 << u"wrong"_s << 5 << u"Осталось 25:00"_s << false << u"23|3"_s << u"19"_s;
+        QTest::newRow("mistakes in two blocks, right extras")
+            << QList<int>{2, 12} << -1 << 10 << QString() << 10 << u"Осталось 30:00"_s << true << u"30|10"_s << u"18"_s;
+        QTest::newRow("two mistakes in one block")
+            << QList<int>{5, 6} << -1 << 0 << QString() << 0 << QString() << false << u"7|0"_s << u"5"_s;
+        QTest::newRow("three mistakes") << QList<int>{0, 5, 10} << -1 << 0 << QString() << 0 << QString() << false
+                                        << u"11|0"_s << u"8"_s;
+        QTest::newRow("time out in the main questions")
+            << QList<int>{} << 10 << 0 << QString() << 0 << QString() << false << u"10|0"_s << u"10"_s;
+        QTest::newRow("time out in the extras")
+            << QList<int>{0} << -1 << 2 << u"timeout"_s << 5 << u"Осталось 25:00"_s << false << u"22|2"_s << u"19"_s;
+    }
+    void verdicts()
+    {
+        QFETCH(QList<int>, wrong);
+        QFETCH(int, answeredBeforeTimeOut);
+        QFETCH(int, extrasRight);
+        QFETCH(QString, extraStep);
+        QFETCH(int, extras);
+        QFETCH(QString, timeWithExtras);
+        QFETCH(bool, passed);
+        QFETCH(QString, rows);
+        QFETCH(QString, best);
+
+        ProgramFixture program(kTicketMode);
+        addExaminee(program);
+        ticketbank::addStandardTickets(program.database(), 1, 2);
+        FakeClock clock;
+        TicketForm->setClock(&clock);
+        QString firstMistake;
+        QVERIFY(runSignedIn([&] {
+            startTicketExam();
+            for (int i = 0; i < 20 && !exam().finished(); ++i) {
+                if (i == answeredBeforeTimeOut) {
+                    clock.now += 20 * kMinute;
+                    TicketForm->timerTick();
+                    break;
+                }
+                answer(!wrong.contains(i), inTurn(i));
+                // No word of right or wrong while the exam runs.
+                if (!exam().finished())
+                    QCOMPARE(TicketForm->Pages->currentWidget(), TicketForm->ExamPage);
+            }
+            if (extras > 0) {
+                QCOMPARE(TicketForm->Pages->currentWidget(), TicketForm->ExamPage);
+                QCOMPARE(stripNumbers().size(), 20 + extras);
+                QVERIFY(TicketForm->findChild<QLabel*>(u"ExtrasLabel"_s));
+                QCOMPARE(number(21)->toolTip(), u"Дополнительный вопрос"_s);
+                QCOMPARE(exam().current(), 20);
+                QCOMPARE(TicketForm->TimeLabel->text(), timeWithExtras);
+                for (int i = 0; i < extrasRight; ++i)
+                    answer(true, inTurn(i));
+                if (extraStep == u"wrong"_s)
+                    answer(false);
+                if (extraStep == u"timeout"_s) {
+                    clock.now += 25 * kMinute;
+                    TicketForm->timerTick();
+                }
+            }
+            QCOMPARE(TicketForm->Pages->currentWidget(), TicketForm->ResultPage);
+            QCOMPARE(TicketForm->VerdictLabel->text(), passed ? u"Экзамен сдан"_s : u"Экзамен не сдан"_s);
+            QCOMPARE(TicketForm->ReasonsLabel->text(), tickets::verdictReasons(exam()).join(u'\n'));
+
+            // Every mistake with the option chosen, the right one and the comment.
+            const QString mistakes = TicketForm->MistakesText->toPlainText();
+            for (int i = 0; i < exam().questionCount(); ++i) {
+                const tickets::TicketQuestion& q = exam().question(i);
+                const bool answeredWrong = exam().chosen(i) != 0 && exam().chosen(i) != q.rightAnswer;
+                const QString heading =
+                    u"Вопрос %1 (билет %2, номер %3). %4\n"_s.arg(i + 1).arg(q.ticket).arg(q.number).arg(q.text);
+                if (answeredWrong) {
+                    const tickets::Option* right = q.option(q.rightAnswer);
+                    QVERIFY2(mistakes.contains(heading + u"Ваш ответ: "_s), qPrintable(mistakes));
+                    QVERIFY2(mistakes.contains(u"Правильный ответ: "_s) && mistakes.contains(right->text),
+                             qPrintable(mistakes));
+                    QVERIFY2(mistakes.contains(u"Пояснение: "_s + q.comment), qPrintable(mistakes));
+                } else if (exam().chosen(i) == q.rightAnswer) {
+                    QVERIFY2(!mistakes.contains(heading), qPrintable(mistakes));
+                }
+            }
+            if (answeredBeforeTimeOut >= 0) {
+                QVERIFY2(mistakes.contains(u"Вопрос %1 (билет"_s.arg(answeredBeforeTimeOut + 1)), qPrintable(mistakes));
+                QVERIFY2(mistakes.contains(u"Ваш ответ: нет ответа"_s), qPrintable(mistakes));
+            }
+            if (wrong.isEmpty() && answeredBeforeTimeOut < 0)
+                QCOMPARE(mistakes, u"Ошибок нет."_s);
+            firstMistake = mistakes;
+        }));
+        QCOMPARE(program.boxes().shown, QStringList());
+        const QStringList recorded = attempts(program.database());
+        QCOMPARE(recorded.size(), 1);
+        QVERIFY2(recorded.first().startsWith(kLogin + u"|20|"_s + best + u"|TICKETS|"_s), qPrintable(recorded.first()));
+        QVERIFY2(recorded.first().endsWith(passed ? u"|1"_s : u"|0"_s), qPrintable(recorded.first()));
+        QCOMPARE(answerRows(program.database()), rows);
+        QCOMPARE(triesAndBest(program.database()), u"1|"_s + best);
+    }
+
+    // Closing the window or ending the program during the exam fails it, and it is recorded.
+    void leavingMidExamRecordsAFailedAttempt_data()
+    {
+        QTest::addColumn<bool>("endProgram");
+        QTest::newRow("window closed") << false;
+        QTest::newRow("program ended") << true;
+    }
+    void leavingMidExamRecordsAFailedAttempt()
+    {
+        QFETCH(bool, endProgram);
+        ProgramFixture program(kTicketMode);
+        addExaminee(program);
+        ticketbank::addStandardTickets(program.database(), 1, 2);
+        FakeClock clock;
+        TicketForm->setClock(&clock);
+        QVERIFY(runSignedIn([&] {
+            startTicketExam();
+            answer(true);
+            answer(true);
+            answer(true);
+            if (endProgram) {
+                Form1->close();
+                return;
+            }
+            frameOfWindow(TicketForm)->close();
+            QVERIFY(frameOfWindow(TicketForm)->isMinimized());
+            QCOMPARE(TicketForm->Pages->currentWidget(), TicketForm->ResultPage);
+            QCOMPARE(TicketForm->VerdictLabel->text(), u"Экзамен не сдан"_s);
+            QVERIFY(TicketForm->ReasonsLabel->text().contains(u"Экзамен прерван"_s));
+            QVERIFY(!TicketForm->Timer->isActive());
+            // Coming back to a finished exam starts a new one from the start page.
+            Form1->N2->trigger();
+            QCOMPARE(TicketForm->Pages->currentWidget(), TicketForm->StartPage);
+        }));
+        QCOMPARE(program.boxes().shown, QStringList());
+        const QStringList recorded = attempts(program.database());
+        QCOMPARE(recorded.size(), 1);
+        QVERIFY2(recorded.first().startsWith(kLogin + u"|20|3|TICKETS|"_s) && recorded.first().endsWith(u"|0"_s),
+                 qPrintable(recorded.first()));
+        QCOMPARE(answerRows(program.database()), u"3|0"_s);
+        QCOMPARE(triesAndBest(program.database()), u"1|3"_s);
+    }
+
+    // A bank with too few complete blocks: the command says why and nothing starts.
+    void bankShortage_data()
+    {
+        QTest::addColumn<int>("tickets");     // complete tickets 1 to this
+        QTest::addColumn<int>("lastNumbers"); // numbers of one more ticket
+        QTest::addColumn<QString>("group");   // a group the message names
+        QTest::newRow("empty bank") << 0 << 0 << u"В группе 1 (вопросы 1-5) нет полных блоков."_s;
+        QTest::newRow("one ticket") << 1 << 0 << u"В группе 3 (вопросы 11-15) только один полный блок (билет 1)"_s;
+        QTest::newRow("second ticket incomplete")
+            << 1 << 19 << u"В группе 4 (вопросы 16-20) только один полный блок (билет 1)"_s;
+    }
+    void bankShortage()
+    {
+        QFETCH(int, tickets);
+        QFETCH(int, lastNumbers);
+        QFETCH(QString, group);
+        ProgramFixture program(kTicketMode);
+        addExaminee(program);
+        ticketbank::addStandardTickets(program.database(), 1, tickets);
+        if (lastNumbers > 0)
+            ticketbank::addStandardTickets(program.database(), tickets + 1, tickets + 1, {}, lastNumbers);
+        QVERIFY(runSignedIn([&] {
+            Form1->N2->trigger();
+            QVERIFY(!windowOpen(TicketForm));
+            QVERIFY(!windowOpen(Form3));
+        }));
+        QCOMPARE(program.boxes().shown.size(), 1);
+        const QString box = program.boxes().shown.first();
+        QVERIFY2(box.startsWith(u"message: Экзамен по билетам начать нельзя."_s), qPrintable(box));
+        QVERIFY2(box.contains(group), qPrintable(box));
+        QCOMPARE(attempts(program.database()), QStringList());
+        QCOMPARE(triesAndBest(program.database()), u"0|0"_s);
+    }
+
+    // The switch: without it (or with MODE=ALL) "Экзамен" opens the exam over every question as
+    // always; with it the ticket exam. Either way the access is checked first.
+    void modeSwitch_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QString>("access");
+        QTest::addColumn<bool>("tickets");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::newRow("no [EXAM]") << QByteArray() << u"-1"_s << false << QStringList();
+        QTest::newRow("MODE=ALL") << QByteArray("[EXAM]\nMODE=ALL\n") << u"-1"_s << false << QStringList();
+        QTest::newRow("mode = all") << QByteArray("[exam]\n; comment\nmode = all\n") << u"-1"_s << false
+                                    << QStringList();
+        QTest::newRow("MODE=TICKETS") << kTicketMode << u"-1"_s << true << QStringList();
+        QTest::newRow("MODE=tickets, no access")
+            << QByteArray("[EXAM]\nMODE=tickets\n") << u"0"_s << true << QStringList{u"message: Не разрешено"_s};
+        QTest::newRow("no [EXAM], no access")
+            << QByteArray() << u"0"_s << false << QStringList{u"message: Не разрешено"_s};
+    }
+    void modeSwitch()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(QString, access);
+        QFETCH(bool, tickets);
+        QFETCH(QStringList, boxes);
+        ProgramFixture program(settings);
+        addExaminee(program, access);
+        ticketbank::addStandardTickets(program.database(), 1, 2);
+        const bool allowed = boxes.isEmpty();
+        QVERIFY(runSignedIn([&] {
+            Form1->N2->trigger();
+            QCOMPARE(windowOpen(TicketForm), allowed && tickets);
+            QCOMPARE(windowOpen(Form3), allowed && !tickets);
+            if (allowed && !tickets) {
+                QCOMPARE(Form3->Label1->text(), u"Билет 1, вопрос 1"_s);
+                QCOMPARE(Form3->RadioButton4->text(), u"1.1.4"_s);
+            }
+        }));
+        QCOMPARE(program.boxes().shown, boxes);
+        QCOMPARE(attempts(program.database()), QStringList());
+    }
+
+    // A damaged [EXAM] section is reported at start with the file and the line, and again by
+    // "Экзамен", which then opens nothing.
+    void damagedSettings_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QString>("badLine");
+        QTest::addColumn<QString>("what");
+        QTest::newRow("unknown mode") << QByteArray("[EXAM]\nMODE=SOMETIMES\n") << u"MODE=SOMETIMES"_s
+                                      << u"unknown exam mode \"SOMETIMES\" (known: ALL, TICKETS)"_s;
+        QTest::newRow("empty mode") << QByteArray("[EXAM]\nMODE=\n") << u"MODE="_s
+                                    << u"unknown exam mode \"\" (known: ALL, TICKETS)"_s;
+        QTest::newRow("unknown key") << QByteArray("[PROTOCOLS]\nFOLDER=p\n[EXAM]\nTIME=30\n") << u"TIME=30"_s
+                                     << u"unknown setting TIME in section [EXAM] (known: MODE)"_s;
+        QTest::newRow("mode twice") << QByteArray("[EXAM]\nMODE=ALL\n\nMODE=TICKETS\n") << u"MODE=TICKETS"_s
+                                    << u"MODE is set a second time (first on line %1)"_s;
+    }
+    void damagedSettings()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(QString, badLine);
+        QFETCH(QString, what);
+        ProgramFixture program(settings);
+        const QString file = QDir(program.database().folder()).filePath(u"gai.conf"_s);
+        QFile conf(file);
+        QVERIFY(conf.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(conf.readAll()).split(u'\n');
+        const int line = int(lines.indexOf(badLine)) + 1;
+        QVERIFY(line > 0);
+        if (what.contains(u"%1"_s))
+            what = what.arg(lines.indexOf(u"MODE=ALL"_s) + 1);
+        const QString error = u"error: %1, line %2: %3"_s.arg(QDir::toNativeSeparators(file)).arg(line).arg(what);
+        QCOMPARE(program.boxes().shown, QStringList{error});
+
+        addExaminee(program);
+        ticketbank::addStandardTickets(program.database(), 1, 2);
+        QVERIFY(runSignedIn([&] {
+            Form1->N2->trigger();
+            QVERIFY(!windowOpen(TicketForm));
+            QVERIFY(!windowOpen(Form3));
+        }));
+        QCOMPARE(program.boxes().shown, (QStringList{error, error}));
+    }
+};
+
+GAI_FORMS_ENGINE_TEST_MAIN(TestTicketWindow)
+
+#include "tst_ticketwindow.moc"
