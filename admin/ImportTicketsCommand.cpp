@@ -86,7 +86,8 @@ QList<tickets::Row> readRows(const QByteArray& bytes, csv::Encoding encoding, ti
             row.comment = field(Comment);
             tickets::readPlace(row, field(Ticket), field(Number), problems);
             tickets::checkQuestion(row, problems);
-            if (const QString picture = field(Picture); !picture.trimmed().isEmpty())
+            // Blanks around a name are a spreadsheet's, not the file's.
+            if (const QString picture = field(Picture).trimmed(); !picture.isEmpty())
                 row.picture = pictures.read(q, picture, problems);
             rows.append(std::move(row));
         }
