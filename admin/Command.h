@@ -72,5 +72,6 @@ Command exportQuestionsCommand();
 Command importQuestionsCommand();
 Command exportUsersCommand();
 Command importUsersCommand();
+Command importTicketsCommand();
 
 } // namespace admin

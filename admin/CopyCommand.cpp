@@ -18,8 +18,8 @@ using namespace Qt::StringLiterals;
 using db::sql::engineText;
 using db::sql::quoteIdentifier;
 
-// copy: an embedded database's users and questions into the database of the alias, typically a
-// server that takes over from a single workstation.
+// copy: an embedded database's users and questions (with the ticket exam's details) into the
+// database of the alias, typically a server that takes over from a single workstation.
 namespace admin {
 
 namespace {
@@ -151,10 +151,13 @@ void copy(CommandContext& context)
     int cut = 0;
     const qint64 copiedUsers = copyTable(from.database(), to, db::schema::usersTable(), cut);
     const qint64 copiedQuestions = copyTable(from.database(), to, db::schema::questionsTable(), cut);
+    const qint64 details = copyQuestionDetails(from.database(), to, cut);
     const RecordsCopied records = copyRecords(from.database(), to, target.dialect);
     transaction.commit();
     context.out << u"Copied %1 users and %2 questions from %3 to %4.\n"_s.arg(
         QString::number(copiedUsers), QString::number(copiedQuestions), nativeFile, target.description);
+    if (details > 0)
+        context.out << u"Copied the ticket places of %1 questions, with their pictures.\n"_s.arg(details);
     if (records.attempts > 0)
         context.out << u"Copied %1 recorded attempts with %2 answers.\n"_s.arg(records.attempts).arg(records.answers);
     if (cut > 0)
@@ -167,8 +170,9 @@ Command copyCommand()
 {
     return {u"copy"_s,
             u"copy SOURCE"_s,
-            u"copy the users, questions and exam records of an embedded gai.sqlite\n"
-            "(the file, or a folder holding it) into the database; its tables must be empty"_s,
+            u"copy the users, questions (with their ticket places and pictures) and\n"
+            "exam records of an embedded gai.sqlite (the file, or a folder holding\n"
+            "it) into the database; its tables must be empty"_s,
             {},
             copy};
 }

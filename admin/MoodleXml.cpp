@@ -1,5 +1,6 @@
 #include "admin/MoodleXml.h"
 
+#include <QRegularExpression>
 #include <QTextDocumentFragment>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -18,6 +19,8 @@ struct Answer {
 struct Parsed {
     QString name;
     QString text;
+    std::optional<Embedded> picture;
+    QString feedback;
     QString single;
     QList<Answer> answers;
 };
@@ -28,20 +31,36 @@ QString plainText(const QString& text, QStringView format)
         return text;
     QString plain = QTextDocumentFragment::fromHtml(text).toPlainText();
     plain.replace(QChar::Nbsp, u' ');
+    // An image of the HTML comes out as the object replacement character: the picture itself is
+    // an embedded file, and the text goes without it.
+    static const QRegularExpression image(u"[ \\t]*\\x{FFFC}"_s);
+    plain.remove(image);
     return plain.trimmed();
 }
 
 // The text of the <text> child of the current element, as plain text; the reader ends on the
-// element's end. Other children (<file>, feedback of an answer) are passed over.
-QString readText(QXmlStreamReader& xml)
+// element's end. The first embedded <file> goes to `file` when it is given; other children
+// (further files, feedback of an answer) are passed over.
+QString readText(QXmlStreamReader& xml, std::optional<Embedded>* file = nullptr)
 {
     const QString format = xml.attributes().value(u"format"_s).toString();
     QString text;
     while (xml.readNextStartElement()) {
-        if (xml.name() == u"text")
+        if (xml.name() == u"text") {
             text = xml.readElementText();
-        else
+        } else if (xml.name() == u"file" && file && !*file) {
+            Embedded embedded;
+            embedded.name = xml.attributes().value(u"name"_s).toString();
+            const bool base64 = xml.attributes().value(u"encoding"_s) == u"base64";
+            QByteArray content = xml.readElementText().toLatin1();
+            content.removeIf([](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+            const auto decoded = QByteArray::fromBase64Encoding(content, QByteArray::AbortOnBase64DecodingErrors);
+            if (base64 && decoded)
+                embedded.bytes = *decoded;
+            *file = embedded;
+        } else {
             xml.skipCurrentElement();
+        }
     }
     // Present but empty: an empty text, not a missing one.
     const QString plain = plainText(text, format);
@@ -56,7 +75,9 @@ Parsed readQuestion(QXmlStreamReader& xml)
         if (name == u"name") {
             q.name = readText(xml);
         } else if (name == u"questiontext") {
-            q.text = readText(xml);
+            q.text = readText(xml, &q.picture);
+        } else if (name == u"generalfeedback") {
+            q.feedback = readText(xml);
         } else if (name == u"single") {
             q.single = xml.readElementText().trimmed();
         } else if (name == u"answer") {
@@ -188,6 +209,8 @@ Bank read(const QByteArray& bytes)
             q.answers[a] = parsed.answers.at(a).text;
         q.right = QString::number(right);
         result.questions.append(q);
+        result.pictures.append(parsed.picture);
+        result.feedback.append(parsed.feedback);
     }
     if (xml.hasError())
         throw Error{xml.lineNumber(), xml.errorString()};

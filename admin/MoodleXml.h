@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 class QIODevice;
 class QXmlStreamWriter;
@@ -25,14 +27,26 @@ struct Unfit {
     QString reason;
 };
 
+// A file embedded in a question's text (<file name="..." encoding="base64">), as the LMS exports
+// the pictures of a question.
+struct Embedded {
+    QString name;
+    QByteArray bytes; // empty when the content is not base64
+};
+
 struct Bank {
     QList<bank::Question> questions; // each with its origin: position among the questions, name, line
+    // In step with `questions`: the first file embedded in each question's text, if it has one
+    // (the LMS keeps a question's pictures so), and its general feedback as plain text.
+    QList<std::optional<Embedded>> pictures;
+    QStringList feedback;
     QList<Unfit> unfit;
 };
 
 // Reads every question of the file; <question type="category"> entries are not questions and are
 // passed over. A text marked format="html" (as the LMS exports it: <p>, entities, CDATA) becomes
-// plain text; any other format is taken as written. The texts are not checked here.
+// plain text, with its images left out (they are the embedded files); any other format is taken
+// as written. The texts and files are not checked here.
 Bank read(const QByteArray& bytes);
 
 // Writes questions as multichoice, single, with the right answer at fraction 100 and the others

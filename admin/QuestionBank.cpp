@@ -77,21 +77,25 @@ int rightAnswerNumber(const QString& text)
     }
 }
 
+void checkLength(const Question& question, const QString& column, const QString& text, int size, Problems& problems)
+{
+    // Characters never outnumber UTF-16 units: most texts are settled without counting.
+    if (text.size() <= size)
+        return;
+    const qsizetype length = characters(text);
+    if (length > size)
+        problems.add(question.where(), column,
+                     u"the text is %1 characters long, the column holds %2"_s.arg(length).arg(size));
+}
+
 void check(const Question& question, bool asIs, Problems& problems)
 {
     if (question.text.trimmed().isEmpty())
         problems.add(question.where(), columns().at(0), u"the question text is empty"_s);
     const QString* values[] = {&question.text,       &question.answers[0], &question.answers[1],
                                &question.answers[2], &question.answers[3], &question.right};
-    for (int c = 0; c < 6; ++c) {
-        // Characters never outnumber UTF-16 units: most texts are settled without counting.
-        if (values[c]->size() <= sizeOf(c))
-            continue;
-        const qsizetype length = characters(*values[c]);
-        if (length > sizeOf(c))
-            problems.add(question.where(), columns().at(c),
-                         u"the text is %1 characters long, the column holds %2"_s.arg(length).arg(sizeOf(c)));
-    }
+    for (int c = 0; c < 6; ++c)
+        checkLength(question, columns().at(c), *values[c], sizeOf(c), problems);
     if (!asIs && rightAnswerNumber(question.right) == 0)
         problems.add(question.where(), columns().at(kRightColumn),
                      u"\"%1\" is not a number from 1 to 4 (--as-is stores it as written)"_s.arg(question.right));

@@ -48,6 +48,10 @@ private:
 // The right answer's number the exam scores against (1 to 4), or 0 when the text is not one.
 int rightAnswerNumber(const QString& text);
 
+// A problem of `question` when `text` holds more characters than a column of `size` (a character outside the
+// BMP counts once, as the engines count it).
+void checkLength(const Question& question, const QString& column, const QString& text, int size, Problems& problems);
+
 // Checks one question's values: the question text is not empty, no text is longer than its
 // column, and (unless `asIs`, which stores it as written, as the question editor does) the right
 // answer is an integer from 1 to 4.

@@ -3,6 +3,8 @@
 #include "admin/MoodleXml.h"
 #include "admin/Progress.h"
 #include "admin/QuestionBank.h"
+#include "admin/TicketRows.h"
+#include "db/QuestionDetails.h"
 #include "db/Schema.h"
 #include "db/Session.h"
 #include "db/SqlToolkit.h"
@@ -61,30 +63,73 @@ QStringList quotedColumns(bool withKey)
     return names;
 }
 
-// The questions of a Moodle XML file, checked, or the file refused with every problem found.
-QList<bank::Question> readMoodle(const CommandContext& context, const QString& file, const QByteArray& bytes,
-                                 QStringList& skipped)
+// The questions of a Moodle XML file, or the file refused with every problem found. They are
+// checked as questions of the table, unless they go into a ticket: their checks are the ticket's.
+moodle::Bank readMoodle(const CommandContext& context, const QString& file, const QByteArray& bytes,
+                        QStringList& skipped, bool forTicket)
 {
     const bool asIs = context.parser.isSet(u"as-is"_s);
     bank::Problems problems;
-    QList<bank::Question> questions;
+    moodle::Bank read;
     try {
-        const moodle::Bank read = moodle::read(bytes);
-        for (const moodle::Unfit& unfit : read.unfit) {
+        read = moodle::read(bytes);
+        for (const moodle::Unfit& unfit : std::as_const(read.unfit)) {
             if (context.parser.isSet(u"skip-unfit"_s))
                 skipped.append(u"%1: %2"_s.arg(unfit.origin, unfit.reason));
             else
                 problems.add(unfit.origin, unfit.reason + u" (--skip-unfit skips such questions)"_s);
         }
-        for (const bank::Question& q : read.questions)
-            bank::check(q, asIs, problems);
-        questions = read.questions;
+        if (!forTicket) {
+            for (const bank::Question& q : std::as_const(read.questions))
+                bank::check(q, asIs, problems);
+        }
     } catch (const moodle::Error& e) {
         problems.add(files::where(e.line), e.message);
     }
     if (!problems.isEmpty())
         files::refuse(file, problems);
-    return questions;
+    return read;
+}
+
+// --ticket N: the ticket the questions of a Moodle XML file are placed in, or 0 without it.
+int ticketOption(const CommandContext& context)
+{
+    if (!context.parser.isSet(u"ticket"_s))
+        return 0;
+    bool ok = false;
+    const int ticket = context.parser.value(u"ticket"_s).trimmed().toInt(&ok);
+    if (!ok || ticket < 1)
+        throw BadArguments{
+            u"--ticket must be a whole number from 1 on, not %1"_s.arg(context.parser.value(u"ticket"_s))};
+    return ticket;
+}
+
+// The questions of a Moodle XML file as numbers 1, 2, ... of one ticket, each keeping the first
+// picture embedded in its text and its general feedback as the comment.
+QList<tickets::Row> ticketRows(const moodle::Bank& read, int ticket, bank::Problems& problems)
+{
+    if (read.questions.size() > db::details::kNumbersPerTicket)
+        problems.add(u"the file"_s, u"it holds %1 questions, and a ticket has %2 places"_s.arg(read.questions.size())
+                                        .arg(db::details::kNumbersPerTicket));
+    QList<tickets::Row> rows;
+    for (qsizetype i = 0; i < read.questions.size(); ++i) {
+        tickets::Row row;
+        row.question = read.questions.at(i);
+        row.ticket = ticket;
+        row.number = i < db::details::kNumbersPerTicket ? int(i) + 1 : 0;
+        if (!read.feedback.at(i).isEmpty())
+            row.comment = read.feedback.at(i);
+        tickets::checkQuestion(row, problems);
+        if (const std::optional<moodle::Embedded>& picture = read.pictures.at(i)) {
+            if (const QString why = tickets::imageProblem(picture->bytes); !why.isEmpty())
+                problems.add(row.question.where(),
+                             u"its picture %1 is not an image Qt can read (%2)"_s.arg(picture->name, why));
+            else
+                row.picture = picture->bytes;
+        }
+        rows.append(std::move(row));
+    }
+    return rows;
 }
 
 // Rows go in several to a statement: the engine and the driver then do their per-statement work
@@ -239,14 +284,17 @@ void importQuestions(CommandContext& context)
         throw BadArguments{u"--encoding is for CSV files: an XML file names its own"_s};
     if (fileFormat == Format::Csv && context.parser.isSet(u"skip-unfit"_s))
         throw BadArguments{u"--skip-unfit is for Moodle XML files"_s};
+    if (fileFormat == Format::Csv && context.parser.isSet(u"ticket"_s))
+        throw BadArguments{u"--ticket is for Moodle XML files; import-tickets places the questions of a CSV file"_s};
     files::encoding(context);
+    const int ticket = ticketOption(context);
     // Read before the database is opened, so that an unreadable file is named first.
     const QByteArray bytes = files::readFile(file);
 
     QStringList skipped;
-    QList<bank::Question> questions;
+    moodle::Bank moodleBank;
     if (fileFormat == Format::Moodle)
-        questions = readMoodle(context, file, bytes, skipped);
+        moodleBank = readMoodle(context, file, bytes, skipped, ticket > 0);
 
     db::Session session;
     const db::Connection& c = openAlias(session, context.folder);
@@ -260,15 +308,27 @@ void importQuestions(CommandContext& context)
     Progress progress(context.out, outputIsTerminal());
     bool withKeys = false;
     qint64 imported = 0;
+    qint64 pictures = 0;
     if (fileFormat == Format::Csv) {
         imported = importCsv(context, file, bytes, database, existing == 0, progress, withKeys);
+    } else if (ticket > 0) {
+        bank::Problems problems;
+        const QList<tickets::Row> rows = ticketRows(moodleBank, ticket, problems);
+        tickets::checkPlaces(rows, tickets::placesIn(database), c.description, problems);
+        if (!problems.isEmpty())
+            files::refuse(file, problems);
+        const tickets::Written written = tickets::write(database, rows);
+        imported = written.questions;
+        pictures = written.pictures;
     } else {
-        progress.begin(u"Writing questions"_s, questions.size());
+        progress.begin(u"Writing questions"_s, moodleBank.questions.size());
         QuestionWriter writer(database, false, progress);
-        for (const bank::Question& q : std::as_const(questions))
+        for (const bank::Question& q : std::as_const(moodleBank.questions))
             writer.add(q);
         imported = writer.finish();
         progress.finish();
+        for (const std::optional<moodle::Embedded>& picture : std::as_const(moodleBank.pictures))
+            pictures += picture ? 1 : 0;
     }
     transaction.commit();
 
@@ -279,6 +339,13 @@ void importQuestions(CommandContext& context)
     }
     context.out << u"Imported %1 questions from %2 into %3%4.\n"_s.arg(imported).arg(
         files::nativePath(file), c.description, withKeys ? u", with the keys of the file"_s : QString());
+    if (ticket > 0)
+        context.out
+            << u"They are numbers 1 to %1 of ticket %2; %3 of them with a picture.\n"_s.arg(imported).arg(ticket).arg(
+                   pictures);
+    else if (pictures > 0)
+        context.out << u"The pictures of %1 questions were left out: --ticket N places the questions in a ticket "
+                       "and keeps them.\n"_s.arg(pictures);
 }
 
 void exportQuestions(CommandContext& context)
@@ -372,7 +439,11 @@ Command importQuestionsCommand()
             {formatOption(), files::appendOption(u"questions"_s),
              QCommandLineOption(u"as-is"_s, u"store RightAnswer as written, even when it is not 1 to 4"_s),
              files::encodingOption(),
-             QCommandLineOption(u"skip-unfit"_s, u"pass over (and list) XML questions the exam cannot ask"_s)},
+             QCommandLineOption(u"skip-unfit"_s, u"pass over (and list) XML questions the exam cannot ask"_s),
+             QCommandLineOption(u"ticket"_s,
+                                u"place the XML questions in ticket N, as its numbers 1, 2, ..., and\n"
+                                "keep the picture embedded in each question's text"_s,
+                                u"N"_s)},
             importQuestions};
 }
 

@@ -1,10 +1,13 @@
 #include "admin/RecordsCopy.h"
 
 #include "admin/Command.h"
+#include "db/QuestionDetails.h"
 #include "db/RecordsSchema.h"
+#include "db/Schema.h"
 #include "db/SqlToolkit.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -98,6 +101,60 @@ RecordsCopied copyRecords(const QSqlDatabase& from, const QSqlDatabase& to, db::
             throw Failure{engineText(q)};
     }
     return copied;
+}
+
+qint64 copyQuestionDetails(const QSqlDatabase& from, const QSqlDatabase& to, int& cut)
+{
+    const QString table = db::details::table();
+    QSqlQuery q(to);
+    if (!q.exec(u"SELECT COUNT(*) FROM "_s + quoteIdentifier(table)) || !q.next())
+        throw Failure{engineText(q)};
+    if (q.value(0).toLongLong() != 0)
+        throw Failure{
+            u"the database already holds %1 rows of %2: copy only into empty tables"_s.arg(q.value(0).toLongLong())
+                .arg(table)};
+    if (!hasTable(from, table))
+        return 0;
+    QStringList columns;
+    for (const QString& name : db::details::columns())
+        columns.append(quoteIdentifier(name));
+    QSqlQuery read(from);
+    read.setForwardOnly(true);
+    if (!read.exec(u"SELECT %1 FROM %2 ORDER BY %3"_s.arg(columns.join(u", "_s), quoteIdentifier(table),
+                                                          columns.at(db::details::QuestionID))))
+        throw Failure{u"Cannot read table %1: %2"_s.arg(table, engineText(read))};
+    QSqlQuery write(to);
+    if (!write.prepare(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(quoteIdentifier(table), columns.join(u", "_s),
+                                                                QStringList(columns.size(), u"?"_s).join(u", "_s))))
+        throw Failure{engineText(write)};
+    qint64 rows = 0;
+    while (read.next()) {
+        for (const int c : {db::details::QuestionID, db::details::Ticket, db::details::Number})
+            write.bindValue(c, read.value(c).toLongLong());
+        // The embedded engine keeps any length; the server's column holds what the program's does.
+        const QVariant answer5 = read.value(db::details::Answer5);
+        if (answer5.isNull()) {
+            write.bindValue(db::details::Answer5, QVariant(QMetaType::fromType<QString>()));
+        } else {
+            const QString text = answer5.toString();
+            const QString stored = db::schema::cutToSize(text, db::details::kAnswerSize);
+            cut += stored.size() != text.size() ? 1 : 0;
+            write.bindValue(db::details::Answer5, stored);
+        }
+        const QVariant picture = read.value(db::details::Picture);
+        write.bindValue(db::details::Picture, picture.isNull() ? QVariant(QMetaType::fromType<QByteArray>())
+                                                               : QVariant(picture.toByteArray()));
+        const QVariant comment = read.value(db::details::Comment);
+        write.bindValue(db::details::Comment,
+                        comment.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(comment.toString()));
+        if (!write.exec())
+            throw Failure{
+                u"Cannot copy the details of question %1: %2"_s.arg(read.value(0).toString(), engineText(write))};
+        ++rows;
+    }
+    if (read.lastError().isValid())
+        throw Failure{u"Cannot read table %1: %2"_s.arg(table, engineText(read))};
+    return rows;
 }
 
 } // namespace admin

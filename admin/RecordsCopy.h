@@ -16,4 +16,10 @@ struct RecordsCopied {
 // `to` holds attempts already.
 RecordsCopied copyRecords(const QSqlDatabase& from, const QSqlDatabase& to, db::Dialect dialect);
 
+// Copies the ticket exam's QuestionDetails of an embedded database into `to`, pictures included,
+// inside the caller's transaction; the questions they belong to are copied with their keys. A
+// source without the table has none to copy. Fails (Failure) when `to` holds details already.
+// `cut` counts texts longer than their column, cut to its size.
+qint64 copyQuestionDetails(const QSqlDatabase& from, const QSqlDatabase& to, int& cut);
+
 } // namespace admin

@@ -94,8 +94,13 @@ Tables readFile(const QString& file)
         const QStringList integrity = integrityOf(db);
         if (integrity != QStringList{u"ok"_s})
             qFatal("integrity check of %s: %s", qPrintable(file), qPrintable(integrity.join(u'\n')));
-        for (const QString& table : {u"UsersU"_s, u"Questions"_s}) {
-            QSqlQuery q(u"SELECT * FROM \"%1\" ORDER BY 1"_s.arg(table), db);
+        // The ticket exam's details with their pictures' bytes as hex, so that no byte is lost in a text.
+        const QList<std::pair<QString, QString>> selects{
+            {u"UsersU"_s, u"*"_s},
+            {u"Questions"_s, u"*"_s},
+            {u"QuestionDetails"_s, u"QuestionID, Ticket, Number, Answer5, hex(Picture), Comment"_s}};
+        for (const auto& [table, columns] : selects) {
+            QSqlQuery q(u"SELECT %1 FROM \"%2\" ORDER BY 1"_s.arg(columns, table), db);
             Rows& rows = tables[table];
             while (q.next()) {
                 QStringList columns;
@@ -133,7 +138,8 @@ void execOn(const QString& file, const QStringList& statements)
     QSqlDatabase::removeDatabase(u"fixture"_s);
 }
 
-// A program folder whose database holds one user and one question.
+// A program folder whose database holds one user and one question, placed in a ticket with a
+// picture.
 struct ProgramFolder {
     QTemporaryDir dir;
     QString database() const { return dir.filePath(u"gai.sqlite"_s); }
@@ -147,6 +153,10 @@ struct ProgramFolder {
         QSqlQuery q(db);
         q.exec(u"INSERT INTO UsersU (NameU, PassU, GroupU) VALUES ('admin', 'x', '1')"_s);
         q.exec(u"INSERT INTO Questions (Question, RightAnswer) VALUES ('Что?', '2')"_s);
+        q.prepare(u"INSERT INTO QuestionDetails (QuestionID, Ticket, Number, Answer5, Picture, Comment) "
+                  "VALUES (1, 1, 1, 'пятый', ?, 'пояснение')"_s);
+        q.bindValue(0, QByteArray("\x89PNG\r\n\x1a\n\x00\xff", 10));
+        q.exec();
     }
 };
 
@@ -216,6 +226,7 @@ private slots:
         Tables state;
         state[u"UsersU"_s];
         state[u"Questions"_s];
+        state[u"QuestionDetails"_s]; // the writer places no question in a ticket
         std::optional<qsizetype> match;
         for (qsizetype n = 0; n <= changes.size() && !match; ++n) {
             if (n >= acknowledgedBefore && state == inCopy)
@@ -250,6 +261,10 @@ private slots:
         QVERIFY2(run(folder.dir.path(), {u"restore"_s, copy}) == admin::kOk, qPrintable(m_err));
         QCOMPARE(readFile(folder.database()), readFile(copy));
         QCOMPARE(readFile(folder.database()).value(u"Questions"_s).size(), 1);
+        // The details went with their question and came back with it.
+        QCOMPARE(changed.value(u"QuestionDetails"_s).size(), 0);
+        QCOMPARE(readFile(folder.database()).value(u"QuestionDetails"_s).value(1),
+                 (QStringList{u"1"_s, u"1"_s, u"пятый"_s, u"89504E470D0A1A0A00FF"_s, u"пояснение"_s}));
         const QStringList kept = QDir(folder.dir.path()).entryList({u"gai.sqlite.replaced-*"_s}, QDir::Files);
         QCOMPARE(kept.size(), 1);
         QVERIFY2(m_out.contains(kept.constFirst()), qPrintable(m_out));

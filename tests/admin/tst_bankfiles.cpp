@@ -407,7 +407,8 @@ private slots:
         QCOMPARE(run({u"import-questions"_s, path, u"--skip-unfit"_s}), admin::kOk);
         QCOMPARE(m_out,
                  u"Skipped 1 questions the exam cannot ask:\n  question 2 \"Эссе\" (line 5): it is a essay "
-                 "question, not multichoice\nImported 1 questions from %1 into %2.\n"_s.arg(path, description()));
+                 "question, not multichoice\nImported 1 questions from %1 into %2.\nThe pictures of 1 questions were "
+                 "left out: --ticket N places the questions in a ticket and keeps them.\n"_s.arg(path, description()));
         QCOMPARE(m_db->exec(kTexts), QStringList{u"Что значит знак «Стоп» & разметка <1.1>?|Ничего|Стоять\nи ждать|"
                                                  "a < b & \"c\"|  как есть  |2"_s});
     }

@@ -1,16 +1,22 @@
 // Fills the database of a demo folder with one account per group and a handful of questions,
 // through the program's own database layer. A database that already has users is left as it is,
-// so changes made while trying the program out survive the next start.
+// so changes made while trying the program out survive the next start. The demo tickets come in
+// through gai-admin import-tickets (tools/demo/fill-demo.sh); --has-tickets tells whether they
+// are there already.
 //
 // Usage: gai-demo FOLDER
+//        gai-demo --has-tickets FOLDER    (exit status 0: some question is placed in a ticket; 1: none)
 
 #include "db/Errors.h"
 #include "db/Passwords.h"
 #include "db/Query.h"
+#include "db/QuestionDetails.h"
 #include "db/Schema.h"
 #include "db/Session.h"
+#include "db/SqlToolkit.h"
 
 #include <QCoreApplication>
+#include <QSqlQuery>
 #include <QStringList>
 #include <cstdio>
 
@@ -61,12 +67,23 @@ void openLive(db::Query& query, db::Session& session, const QString& statement)
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
+    QStringList args = QCoreApplication::arguments();
+    const bool askTickets = args.size() == 3 && args.at(1) == u"--has-tickets"_s;
+    if (askTickets)
+        args.removeAt(1);
     if (args.size() != 2) {
-        std::fprintf(stderr, "usage: gai-demo FOLDER\n");
+        std::fprintf(stderr, "usage: gai-demo [--has-tickets] FOLDER\n");
         return 2;
     }
     try {
+        if (askTickets) {
+            db::Session session;
+            db::registerAlias(session, u"GAI"_s, args.at(1), u"PARADOX"_s);
+            QSqlQuery q(session.connection(u"GAI"_s).database());
+            if (!q.exec(u"SELECT COUNT(*) FROM %1"_s.arg(db::sql::quoteIdentifier(db::details::table()))) || !q.next())
+                throw db::DatabaseError(db::sql::engineText(q));
+            return q.value(0).toLongLong() > 0 ? 0 : 1;
+        }
         db::passwords::setStrength(db::passwords::Strength::Interactive);
         db::Session session;
         db::registerAlias(session, u"GAI"_s, args.at(1), u"PARADOX"_s);
