@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds gai-exam, prepares a demo folder (build/demo: the program file and a gai.sqlite with
-# one demo account per group, a handful of questions and two tickets of the ticket exam with
-# their pictures) and starts the program there. The program takes no arguments: its database is
-# the gai.sqlite beside it. A demo database that already exists is kept, so what was changed in
-# it stays for the next start (it only gets the tickets when it has none).
+# one demo account per group and a handful of questions; two tickets of the ticket exam with
+# their pictures once build/demo/gai.conf switches that exam on) and starts the program there.
+# The program takes no arguments: its database is the gai.sqlite beside it. A demo database that
+# already exists is kept, so what was changed in it stays for the next start (it only gets the
+# tickets when the ticket exam is on and it has none).
 #
 # Usage: tools/run.sh [build folder]
 set -euo pipefail
