@@ -1,4 +1,5 @@
 #include "TempDatabase.h"
+#include "TicketBankFixture.h"
 #include "core/TicketBank.h"
 
 #include <QRandomGenerator>
@@ -11,34 +12,17 @@ using namespace core::tickets;
 
 namespace {
 
-// One row of the bank as a file would bring it: Answer1 to Answer5 (a null QString is NULL).
-struct Row {
-    int ticket = 0;
-    int number = 0;
-    QStringList answers; // up to five; missing ones are NULL
-    QString right;
-    QByteArray picture;
-    QString comment;
-};
+using Row = ticketbank::Question;
 
 Row plainRow(int ticket, int number)
 {
-    return {ticket, number, {u"да"_s, u"нет"_s, u"не знаю"_s}, u"2"_s, {}, {}};
+    return {ticket, number, u"Билет %1, вопрос %2"_s.arg(ticket).arg(number), {u"да"_s, u"нет"_s, u"не знаю"_s}, u"2"_s,
+            {},     {}};
 }
 
 void addRow(const TempDatabase& database, const Row& row)
 {
-    const QString text = u"Билет %1, вопрос %2"_s.arg(row.ticket).arg(row.number);
-    database.exec(
-        u"INSERT INTO \"Questions\" (\"Question\", \"Answer1\", \"Answer2\", \"Answer3\", \"Answer4\", "
-        "\"RightAnswer\") VALUES (?, ?, ?, ?, ?, ?)"_s,
-        {text, row.answers.value(0), row.answers.value(1), row.answers.value(2), row.answers.value(3), row.right});
-    const QStringList id = database.exec(u"SELECT \"ID\" FROM \"Questions\" WHERE \"Question\" = ?"_s, {text});
-    database.exec(u"INSERT INTO \"QuestionDetails\" (\"QuestionID\", \"Ticket\", \"Number\", \"Answer5\", "
-                  "\"Picture\", \"Comment\") VALUES (?, ?, ?, ?, ?, ?)"_s,
-                  {id.value(0).toLongLong(), row.ticket, row.number, row.answers.value(4),
-                   row.picture.isNull() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(row.picture),
-                   row.comment.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(row.comment)});
+    ticketbank::addQuestion(database, row);
 }
 
 // Tickets given as the numbers of the blocks they have, in groups: {1, 2, 3, 4} a whole ticket.
@@ -125,7 +109,7 @@ private slots:
             Row row = plainRow(2, number);
             if (number == 8) {
                 row.answers = answers;
-                row.right = right;
+                row.rightAnswer = right;
             }
             addRow(database, row);
         }
@@ -160,7 +144,7 @@ private slots:
                 row.picture = picture;
                 row.comment = u"Знак «Уступите дорогу» — пункт 2.4."_s;
                 row.answers = QStringList{u"Налево"_s, u"Направо"_s, QString(), QString(), u"Прямо"_s};
-                row.right = u"5"_s;
+                row.rightAnswer = u"5"_s;
             }
             addRow(database, row);
         }
