@@ -1,6 +1,6 @@
+#include "AdminRun.h"
 #include "TempDatabase.h"
 #include "TestEngine.h"
-#include "admin/AdminTool.h"
 #include "db/Passwords.h"
 #include "db/Query.h"
 
@@ -314,18 +314,13 @@ private slots:
 private:
     int run(const QStringList& arguments)
     {
-        m_out.clear();
-        m_err.clear();
-        QTextStream out(&m_out);
-        QTextStream err(&m_err);
-        AdminTool tool(
-            out, err,
-            [this](const QString& login) {
-                m_asked.append(login);
-                return m_input;
-            },
-            m_db->folder());
-        return tool.run(arguments);
+        const AdminRun r = runAdmin(m_db->folder(), arguments, [this](const QString& login) {
+            m_asked.append(login);
+            return m_input;
+        });
+        m_out = r.out;
+        m_err = r.err;
+        return r.status;
     }
 
     QString description() { return m_db->session().connection(u"GAI"_s).description; }

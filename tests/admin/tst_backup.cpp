@@ -1,8 +1,8 @@
 // gai-admin backup and restore on the embedded database: a copy taken while another program keeps
 // writing is a sound snapshot holding every acknowledged change; a restore refuses anything but a
 // sound database of this program, and a database some program holds open.
+#include "AdminRun.h"
 #include "Fixtures.h"
-#include "admin/AdminTool.h"
 #include "db/Query.h"
 #include "db/Session.h"
 
@@ -170,13 +170,10 @@ class TestBackup : public QObject {
 
     int run(const QString& folder, const QStringList& arguments)
     {
-        m_out.clear();
-        m_err.clear();
-        QTextStream out(&m_out);
-        QTextStream err(&m_err);
-        admin::AdminTool tool(
-            out, err, [](const QString&) { return admin::PasswordInput{}; }, folder);
-        return tool.run(arguments);
+        const AdminRun r = runAdmin(folder, arguments);
+        m_out = r.out;
+        m_err = r.err;
+        return r.status;
     }
 
 private slots:

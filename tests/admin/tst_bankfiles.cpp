@@ -1,6 +1,6 @@
+#include "AdminRun.h"
 #include "TempDatabase.h"
 #include "TestEngine.h"
-#include "admin/AdminTool.h"
 #include "db/Passwords.h"
 
 #include <QStringEncoder>
@@ -9,7 +9,6 @@
 #include <QXmlStreamReader>
 
 using namespace Qt::StringLiterals;
-using admin::AdminTool;
 
 // export-questions, import-questions, export-users and import-users on files the tests write:
 // what a spreadsheet or the LMS saves, what we write, and every way a file is refused.
@@ -647,13 +646,10 @@ private:
 
     int run(const QStringList& arguments)
     {
-        m_out.clear();
-        m_err.clear();
-        QTextStream out(&m_out);
-        QTextStream err(&m_err);
-        AdminTool tool(
-            out, err, [](const QString&) { return admin::PasswordInput{}; }, m_db->folder());
-        return tool.run(arguments);
+        const AdminRun r = runAdmin(m_db->folder(), arguments);
+        m_out = r.out;
+        m_err = r.err;
+        return r.status;
     }
 
     QString description() { return m_db->session().connection(u"GAI"_s).description; }

@@ -1,7 +1,7 @@
+#include "AdminRun.h"
 #include "ParadoxWriter.h"
 #include "TempDatabase.h"
 #include "TestEngine.h"
-#include "admin/AdminTool.h"
 #include "db/Passwords.h"
 
 #include <QDate>
@@ -428,13 +428,10 @@ private:
 
     int run(const QStringList& arguments)
     {
-        m_out.clear();
-        m_err.clear();
-        QTextStream out(&m_out);
-        QTextStream err(&m_err);
-        admin::AdminTool tool(
-            out, err, [](const QString&) { return admin::PasswordInput{}; }, m_db->folder());
-        return tool.run(arguments);
+        const AdminRun r = runAdmin(m_db->folder(), arguments);
+        m_out = r.out;
+        m_err = r.err;
+        return r.status;
     }
 
     std::unique_ptr<TempDatabase> m_db;

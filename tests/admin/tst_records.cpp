@@ -1,6 +1,6 @@
+#include "AdminRun.h"
 #include "TempDatabase.h"
 #include "TestEngine.h"
-#include "admin/AdminTool.h"
 #include "core/AttemptRecord.h"
 #include "db/Query.h"
 
@@ -13,27 +13,8 @@
 #include <QTextStream>
 
 using namespace Qt::StringLiterals;
-using admin::AdminTool;
 
 namespace {
-
-struct Result {
-    int status = 0;
-    QString out;
-    QString err;
-};
-
-Result runAdmin(const QString& folder, const QStringList& arguments)
-{
-    QString out, err;
-    QTextStream outStream(&out), errStream(&err);
-    AdminTool tool(
-        outStream, errStream, [](const QString&) { return admin::PasswordInput{}; }, folder);
-    const int status = tool.run(arguments);
-    outStream.flush();
-    errStream.flush();
-    return {status, out, err};
-}
 
 // An attempt as the exam window records it: `count` questions of the table, the first `right` of
 // them answered right (the right option is 2), the rest with option 3.
@@ -130,7 +111,7 @@ private slots:
                                     u"PC-1, зал"_s, 20, 18});
         m_db->exec(kInsertAttempt,
                    {3, u"k3"_s, u"petr"_s, u"2026-03-02T23:40:00Z"_s, u"2026-03-02T23:59:59Z"_s, u"PC-2"_s, 20, 20});
-        const Result r = runAdmin(m_db->folder(), arguments);
+        const AdminRun r = runAdmin(m_db->folder(), arguments);
         QCOMPARE(r.status, status);
         if (status == 0) {
             QCOMPARE(r.out, output);
@@ -152,7 +133,7 @@ private slots:
                 {u"Ответ А%1"_s.arg(i), u"Ответ Б%1"_s.arg(i), u"Ответ В%1"_s.arg(i), u"Ответ Г%1"_s.arg(i)}, u"2"_s);
         const qint64 id = takeExam(*m_db, u"иванов"_s, count, 57);
         const QString file = QDir(m_db->folder()).filePath(u"protocol.pdf"_s);
-        const Result r = runAdmin(m_db->folder(), {u"protocol"_s, QString::number(id), u"--pdf"_s, file});
+        const AdminRun r = runAdmin(m_db->folder(), {u"protocol"_s, QString::number(id), u"--pdf"_s, file});
         QCOMPARE(r.err, QString());
         QCOMPARE(r.status, 0);
         const QString text = pdfText(file);
@@ -183,7 +164,7 @@ private slots:
         takeExam(*m_db, u"ivan"_s, 3, 2);
         takeExam(*m_db, u"petr"_s, 3, 3);
         const QString file = QDir(m_db->folder()).filePath(u"last.pdf"_s);
-        const Result r =
+        const AdminRun r =
             runAdmin(m_db->folder(), {u"protocol"_s, u"--user"_s, u"ivan"_s, u"--last"_s, u"--pdf"_s, file});
         QCOMPARE(r.status, 0);
         const QString text = pdfText(file);
@@ -215,7 +196,7 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(int, status);
         QFETCH(QString, message);
-        const Result r = runAdmin(m_db->folder(), arguments);
+        const AdminRun r = runAdmin(m_db->folder(), arguments);
         QCOMPARE(r.status, status);
         QVERIFY2(r.err.startsWith(u"gai-admin: "_s + message), qPrintable(r.err));
     }
@@ -226,7 +207,7 @@ private slots:
         m_db->addQuestion(u"Вопрос"_s, {u"a"_s, u"b"_s, u"c"_s, u"d"_s}, u"2"_s);
         const qint64 id = takeExam(*m_db, u"ivan"_s, 1, 1);
         const QString file = QDir(m_db->folder()).filePath(u"missing/folder/p.pdf"_s);
-        const Result r = runAdmin(m_db->folder(), {u"protocol"_s, QString::number(id), u"--pdf"_s, file});
+        const AdminRun r = runAdmin(m_db->folder(), {u"protocol"_s, QString::number(id), u"--pdf"_s, file});
         QCOMPARE(r.status, 1);
         QVERIFY2(r.err.startsWith(u"gai-admin: Cannot write "_s), qPrintable(r.err));
     }
@@ -252,7 +233,7 @@ private slots:
                 QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
             }
         }
-        const Result r = runAdmin(m_db->folder(), {u"copy"_s, sourceDir.path()});
+        const AdminRun r = runAdmin(m_db->folder(), {u"copy"_s, sourceDir.path()});
         QCOMPARE(r.err, QString());
         QCOMPARE(r.status, 0);
         QVERIFY2(r.out.endsWith(u"Copied 2 recorded attempts with 2 answers.\n"_s), qPrintable(r.out));
@@ -265,7 +246,7 @@ private slots:
         QCOMPARE(m_db->exec(u"SELECT \"TriesU\", \"BestU\" FROM \"UsersU\""_s), QStringList{u"3|1"_s});
 
         // A second copy would mix two histories: refused, the copy left as it was.
-        const Result again = runAdmin(m_db->folder(), {u"copy"_s, sourceDir.path()});
+        const AdminRun again = runAdmin(m_db->folder(), {u"copy"_s, sourceDir.path()});
         QCOMPARE(again.status, 1);
         QCOMPARE(m_db->exec(u"SELECT COUNT(*) FROM \"Attempts\""_s), QStringList{u"3"_s});
     }

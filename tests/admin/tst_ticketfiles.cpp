@@ -1,6 +1,6 @@
+#include "AdminRun.h"
 #include "TempDatabase.h"
 #include "TestEngine.h"
-#include "admin/AdminTool.h"
 #include "db/Session.h"
 
 #include <QBuffer>
@@ -15,7 +15,6 @@
 #include <QTextStream>
 
 using namespace Qt::StringLiterals;
-using admin::AdminTool;
 
 // import-tickets and the ticket places of other imports and copies: questions of the ticket exam
 // with their pictures, from files the tests write, on either engine.
@@ -408,13 +407,10 @@ private:
 
     int run(const QStringList& arguments)
     {
-        m_out.clear();
-        m_err.clear();
-        QTextStream out(&m_out);
-        QTextStream err(&m_err);
-        AdminTool tool(
-            out, err, [](const QString&) { return admin::PasswordInput{}; }, m_db->folder());
-        return tool.run(arguments);
+        const AdminRun r = runAdmin(m_db->folder(), arguments);
+        m_out = r.out;
+        m_err = r.err;
+        return r.status;
     }
 
     QString description() { return m_db->session().connection(u"GAI"_s).description; }
