@@ -10,6 +10,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using db::sql::engineText;
@@ -19,8 +20,13 @@ namespace admin {
 
 namespace {
 
+// Binds one row read from the source to the insert into the copy, column by column.
+using RowBinder = std::function<void(const QSqlQuery& read, QSqlQuery& write)>;
+
+// Copies the columns `names` of `table` row by row in `order`, each bound as it was read unless
+// `bind` says otherwise.
 qint64 copyRows(const QSqlDatabase& from, const QSqlDatabase& to, const QString& table, const QStringList& names,
-                const QString& order)
+                const QString& order, const RowBinder& bind = {})
 {
     QStringList columns;
     for (const QString& name : names)
@@ -35,13 +41,29 @@ qint64 copyRows(const QSqlDatabase& from, const QSqlDatabase& to, const QString&
         throw Failure{engineText(write)};
     qint64 rows = 0;
     while (read.next()) {
-        for (int c = 0; c < names.size(); ++c)
-            write.bindValue(c, read.value(c));
+        if (bind) {
+            bind(read, write);
+        } else {
+            for (int c = 0; c < names.size(); ++c)
+                write.bindValue(c, read.value(c));
+        }
         if (!write.exec())
-            throw Failure{u"Cannot copy a row of table %1: %2"_s.arg(table, engineText(write))};
+            throw Failure{
+                u"Cannot copy row %1 of table %2: %3"_s.arg(read.value(0).toString(), table, engineText(write))};
         ++rows;
     }
+    if (read.lastError().isValid())
+        throw Failure{u"Cannot read table %1: %2"_s.arg(table, engineText(read))};
     return rows;
+}
+
+// How many rows `table` of the copy holds already.
+qint64 rowsIn(const QSqlDatabase& to, const QString& table)
+{
+    QSqlQuery q(to);
+    if (!q.exec(u"SELECT COUNT(*) FROM "_s + quoteIdentifier(table)) || !q.next())
+        throw Failure{engineText(q)};
+    return q.value(0).toLongLong();
 }
 
 // The columns of `names` the embedded file's table has: a file of an older program lacks the later
@@ -81,12 +103,8 @@ RecordsCopied copyRecords(const QSqlDatabase& from, const QSqlDatabase& to, db::
 {
     const QString attempts = db::records::attemptsTable();
     const QString answers = db::records::answersTable();
-    QSqlQuery q(to);
-    if (!q.exec(u"SELECT COUNT(*) FROM "_s + quoteIdentifier(attempts)) || !q.next())
-        throw Failure{engineText(q)};
-    if (q.value(0).toLongLong() != 0)
-        throw Failure{u"the database already holds %1 recorded attempts: copy only into empty tables"_s.arg(
-            q.value(0).toLongLong())};
+    if (const qint64 held = rowsIn(to, attempts); held != 0)
+        throw Failure{u"the database already holds %1 recorded attempts: copy only into empty tables"_s.arg(held)};
     RecordsCopied copied;
     if (!hasTable(from, attempts) || !hasTable(from, answers))
         return copied;
@@ -96,6 +114,7 @@ RecordsCopied copyRecords(const QSqlDatabase& from, const QSqlDatabase& to, db::
                               u"\"AttemptID\", \"Position\""_s);
     // Keys written by hand: the server's generator goes on after the highest.
     if (dialect == db::Dialect::Postgres && copied.attempts > 0) {
+        QSqlQuery q(to);
         if (!q.exec(u"SELECT setval(pg_get_serial_sequence('%1', 'ID'), (SELECT MAX(\"ID\") FROM %1))"_s.arg(
                 quoteIdentifier(attempts))))
             throw Failure{engineText(q)};
@@ -106,55 +125,34 @@ RecordsCopied copyRecords(const QSqlDatabase& from, const QSqlDatabase& to, db::
 qint64 copyQuestionDetails(const QSqlDatabase& from, const QSqlDatabase& to, int& cut)
 {
     const QString table = db::details::table();
-    QSqlQuery q(to);
-    if (!q.exec(u"SELECT COUNT(*) FROM "_s + quoteIdentifier(table)) || !q.next())
-        throw Failure{engineText(q)};
-    if (q.value(0).toLongLong() != 0)
-        throw Failure{
-            u"the database already holds %1 rows of %2: copy only into empty tables"_s.arg(q.value(0).toLongLong())
-                .arg(table)};
+    if (const qint64 held = rowsIn(to, table); held != 0)
+        throw Failure{u"the database already holds %1 rows of %2: copy only into empty tables"_s.arg(held).arg(table)};
     if (!hasTable(from, table))
         return 0;
-    QStringList columns;
-    for (const QString& name : db::details::columns())
-        columns.append(quoteIdentifier(name));
-    QSqlQuery read(from);
-    read.setForwardOnly(true);
-    if (!read.exec(u"SELECT %1 FROM %2 ORDER BY %3"_s.arg(columns.join(u", "_s), quoteIdentifier(table),
-                                                          columns.at(db::details::QuestionID))))
-        throw Failure{u"Cannot read table %1: %2"_s.arg(table, engineText(read))};
-    QSqlQuery write(to);
-    if (!write.prepare(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(quoteIdentifier(table), columns.join(u", "_s),
-                                                                QStringList(columns.size(), u"?"_s).join(u", "_s))))
-        throw Failure{engineText(write)};
-    qint64 rows = 0;
-    while (read.next()) {
-        for (const int c : {db::details::QuestionID, db::details::Ticket, db::details::Number})
-            write.bindValue(c, read.value(c).toLongLong());
-        // The embedded engine keeps any length; the server's column holds what the program's does.
-        const QVariant answer5 = read.value(db::details::Answer5);
-        if (answer5.isNull()) {
-            write.bindValue(db::details::Answer5, QVariant(QMetaType::fromType<QString>()));
-        } else {
-            const QString text = answer5.toString();
-            const QString stored = db::schema::cutToSize(text, db::details::kAnswerSize);
-            cut += stored.size() != text.size() ? 1 : 0;
-            write.bindValue(db::details::Answer5, stored);
-        }
-        const QVariant picture = read.value(db::details::Picture);
-        write.bindValue(db::details::Picture, picture.isNull() ? QVariant(QMetaType::fromType<QByteArray>())
-                                                               : QVariant(picture.toByteArray()));
-        const QVariant comment = read.value(db::details::Comment);
-        write.bindValue(db::details::Comment,
-                        comment.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(comment.toString()));
-        if (!write.exec())
-            throw Failure{
-                u"Cannot copy the details of question %1: %2"_s.arg(read.value(0).toString(), engineText(write))};
-        ++rows;
-    }
-    if (read.lastError().isValid())
-        throw Failure{u"Cannot read table %1: %2"_s.arg(table, engineText(read))};
-    return rows;
+    const QStringList columns = db::details::columns();
+    return copyRows(
+        from, to, table, columns, quoteIdentifier(columns.at(db::details::QuestionID)),
+        [&cut](const QSqlQuery& read, QSqlQuery& write) {
+            for (const int c : {db::details::QuestionID, db::details::Ticket, db::details::Number})
+                write.bindValue(c, read.value(c).toLongLong());
+            // The embedded engine keeps any length; the server's column holds what the
+            // program's does.
+            const QVariant answer5 = read.value(db::details::Answer5);
+            if (answer5.isNull()) {
+                write.bindValue(db::details::Answer5, QVariant(QMetaType::fromType<QString>()));
+            } else {
+                const QString text = answer5.toString();
+                const QString stored = db::schema::cutToSize(text, db::details::kAnswerSize);
+                cut += stored.size() != text.size() ? 1 : 0;
+                write.bindValue(db::details::Answer5, stored);
+            }
+            const QVariant picture = read.value(db::details::Picture);
+            write.bindValue(db::details::Picture, picture.isNull() ? QVariant(QMetaType::fromType<QByteArray>())
+                                                                   : QVariant(picture.toByteArray()));
+            const QVariant comment = read.value(db::details::Comment);
+            write.bindValue(db::details::Comment,
+                            comment.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(comment.toString()));
+        });
 }
 
 } // namespace admin

@@ -1,3 +1,5 @@
+#include "DatasetHelpers.h"
+#include "FinishedAttempt.h"
 #include "TempDatabase.h"
 #include "core/AttemptRecord.h"
 #include "db/Errors.h"
@@ -10,33 +12,8 @@
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-std::unique_ptr<db::Query> openUser(db::Session& session, const QString& login)
-{
-    auto user = std::make_unique<db::Query>();
-    user->setObjectName(u"Query1"_s);
-    user->setSession(&session);
-    user->setRequestLive(true);
-    user->addSql(u"SELECT * FROM \":GAI:UsersU.DB\" WHERE NameU = :login"_s);
-    user->setParam(u"login"_s, login);
-    user->open();
-    return user;
-}
-
-// An attempt of `count` questions, the first `right` of them answered right.
-core::Attempt attemptOf(int count, int right, const QString& workstation = core::workstationName())
-{
-    core::Attempt attempt = core::startAttempt();
-    attempt.workstation = workstation;
-    for (int i = 0; i < count; ++i)
-        attempt.answers.append({i + 1, u"Вопрос %1"_s.arg(i + 1), i < right ? 2 : 3, u"2"_s, i < right});
-    attempt.finishedAt = attempt.startedAt.addSecs(60);
-    return attempt;
-}
-
-} // namespace
+using testhelpers::attemptOf;
+using testhelpers::openUser;
 
 class TestAttemptRecord : public QObject {
     Q_OBJECT

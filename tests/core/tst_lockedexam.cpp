@@ -2,6 +2,8 @@
 // engine, the file) in an open transaction: recording waits a short while, then fails with the
 // message that says so and leaves nothing half written; once the other side lets go, the same
 // attempt is recorded once.
+#include "DatasetHelpers.h"
+#include "FinishedAttempt.h"
 #include "LockHolder.h"
 #include "TempDatabase.h"
 #include "core/AttemptRecord.h"
@@ -23,17 +25,9 @@ private slots:
         database.addUser(u"ivan"_s, u"x"_s, u"3"_s, u"-1"_s, u"5"_s, u"1"_s);
         setLockTimeout(database, 1);
         const std::unique_ptr<db::Session> workstation = database.newWorkstation();
-        db::Query user;
-        user.setObjectName(u"Query1"_s);
-        user.setSession(workstation.get());
-        user.setRequestLive(true);
-        user.addSql(u"SELECT * FROM \":GAI:UsersU.DB\" WHERE NameU = :login"_s);
-        user.setParam(u"login"_s, u"ivan"_s);
-        user.open();
-        core::Attempt attempt = core::startAttempt();
-        attempt.answers.append({1, u"Вопрос 1"_s, 2, u"2"_s, true});
-        attempt.answers.append({2, u"Вопрос 2"_s, 2, u"2"_s, true});
-        attempt.finishedAt = attempt.startedAt.addSecs(60);
+        const std::unique_ptr<db::Query> owned = testhelpers::openUser(*workstation, u"ivan"_s);
+        db::Query& user = *owned;
+        const core::Attempt attempt = testhelpers::attemptOf(2, 2);
         const db::Connection& connection = workstation->connection(u"GAI"_s);
 
         LockHolder holder(database, LockHolder::Hold::Row, u"ivan"_s);

@@ -1,6 +1,8 @@
 // A workstation on a server that restarts, ends its session or goes away for a while: the next
 // operation opens the connection again and carries on; nothing is lost and nothing is written
 // twice. Runs on a throwaway server of its own (tools/pg-server.sh), which it stops and restarts.
+#include "DatasetHelpers.h"
+#include "FinishedAttempt.h"
 #include "TempDatabase.h"
 #include "core/AttemptRecord.h"
 #include "db/EngineConfig.h"
@@ -20,40 +22,10 @@
 #include <thread>
 
 using namespace Qt::StringLiterals;
+using testhelpers::attemptOf;
+using testhelpers::openUser;
 
 namespace {
-
-std::unique_ptr<db::Query> openTable(db::Session& session, const QString& sql)
-{
-    auto query = std::make_unique<db::Query>();
-    query->setObjectName(u"Query1"_s);
-    query->setSession(&session);
-    query->setRequestLive(true);
-    query->addSql(sql);
-    query->open();
-    return query;
-}
-
-std::unique_ptr<db::Query> openUser(db::Session& session, const QString& login)
-{
-    auto user = std::make_unique<db::Query>();
-    user->setObjectName(u"Query1"_s);
-    user->setSession(&session);
-    user->setRequestLive(true);
-    user->addSql(u"SELECT * FROM \":GAI:UsersU.DB\" WHERE NameU = :login"_s);
-    user->setParam(u"login"_s, login);
-    user->open();
-    return user;
-}
-
-core::Attempt attemptOf(int count, int right)
-{
-    core::Attempt attempt = core::startAttempt();
-    for (int i = 0; i < count; ++i)
-        attempt.answers.append({i + 1, u"Вопрос %1"_s.arg(i + 1), i < right ? 2 : 3, u"2"_s, i < right});
-    attempt.finishedAt = attempt.startedAt.addSecs(60);
-    return attempt;
-}
 
 qint64 backendOf(const db::Connection& connection)
 {
@@ -151,7 +123,7 @@ private slots:
             u"INSERT INTO \"Questions\" (\"Question\", \"RightAnswer\") VALUES ('Вопрос 1', '1'), ('Вопрос 2', '1')"_s);
         QCOMPARE(exec(u"SELECT pg_is_in_recovery()::text"_s), QStringList{u"false"_s});
         auto user = openUser(session, u"ivan"_s);
-        auto questions = openTable(session, u"SELECT * FROM \":GAI:Questions.DB\""_s);
+        auto questions = testhelpers::openWindowQuery(session, u"SELECT * FROM \":GAI:Questions.DB\""_s);
         questions->first();
 
         QProcess failover;
@@ -182,7 +154,7 @@ private slots:
         for (int i = 1; i <= 3; ++i)
             database.addQuestion(u"Вопрос %1"_s.arg(i), {u"a"_s, u"b"_s}, u"2"_s);
         auto user = openUser(database.session(), u"ivan"_s);
-        auto questions = openTable(database.session(), u"SELECT * FROM \":GAI:Questions.DB\""_s);
+        auto questions = testhelpers::openWindowQuery(database.session(), u"SELECT * FROM \":GAI:Questions.DB\""_s);
         questions->first();
         QCOMPARE(questions->fieldText(1), u"Вопрос 1"_s);
 
@@ -220,7 +192,7 @@ private slots:
         QFETCH(Loss, loss);
         TempDatabase database;
         database.addQuestion(u"Вопрос"_s, {u"a"_s, u"b"_s}, u"1"_s);
-        auto questions = openTable(database.session(), u"SELECT * FROM \":GAI:Questions.DB\""_s);
+        auto questions = testhelpers::openWindowQuery(database.session(), u"SELECT * FROM \":GAI:Questions.DB\""_s);
         questions->edit();
         questions->setFieldText(1, u"Вопрос исправлен"_s);
 
@@ -281,7 +253,7 @@ private slots:
         database.addUser(u"ivan"_s, u"x"_s, u"3"_s, u"-1"_s, u"0"_s, u"0"_s);
         database.addQuestion(u"Вопрос"_s, {u"a"_s, u"b"_s}, u"1"_s);
         auto user = openUser(database.session(), u"ivan"_s);
-        auto questions = openTable(database.session(), u"SELECT * FROM \":GAI:Questions.DB\""_s);
+        auto questions = testhelpers::openWindowQuery(database.session(), u"SELECT * FROM \":GAI:Questions.DB\""_s);
         questions->edit();
         questions->setFieldText(1, u"Вопрос исправлен"_s);
         const core::Attempt attempt = attemptOf(2, 1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Fixtures.h"
 #include "db/Errors.h"
 #include "db/Query.h"
 
@@ -17,6 +18,25 @@ inline std::unique_ptr<db::Query> windowQuery(db::Session& session)
     q->setObjectName(QStringLiteral("Query1"));
     q->setSession(&session);
     q->setRequestLive(true);
+    return q;
+}
+
+// A window dataset over `statement`, open.
+inline std::unique_ptr<db::Query> openWindowQuery(db::Session& session, const QString& statement)
+{
+    auto q = windowQuery(session);
+    q->addSql(statement);
+    q->open();
+    return q;
+}
+
+// The signed-in user's row as the login dialog keeps it: a window dataset over one login, open.
+inline std::unique_ptr<db::Query> openUser(db::Session& session, const QString& login)
+{
+    auto q = windowQuery(session);
+    q->addSql(fixtures::kSignIn);
+    q->setParam(QStringLiteral("login"), login);
+    q->open();
     return q;
 }
 
