@@ -87,16 +87,6 @@ QStringList presentColumns(const QSqlDatabase& sqlite, const QString& table, con
     return result;
 }
 
-bool hasTable(const QSqlDatabase& sqlite, const QString& table)
-{
-    QSqlQuery q(sqlite);
-    q.prepare(u"SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?"_s);
-    q.bindValue(0, table);
-    if (!q.exec() || !q.next())
-        throw Failure{engineText(q)};
-    return q.value(0).toInt() > 0;
-}
-
 } // namespace
 
 RecordsCopied copyRecords(const QSqlDatabase& from, const QSqlDatabase& to, db::Dialect dialect)
@@ -106,7 +96,8 @@ RecordsCopied copyRecords(const QSqlDatabase& from, const QSqlDatabase& to, db::
     if (const qint64 held = rowsIn(to, attempts); held != 0)
         throw Failure{u"the database already holds %1 recorded attempts: copy only into empty tables"_s.arg(held)};
     RecordsCopied copied;
-    if (!hasTable(from, attempts) || !hasTable(from, answers))
+    if (!db::records::tableExists(from, db::Dialect::Sqlite, attempts) ||
+        !db::records::tableExists(from, db::Dialect::Sqlite, answers))
         return copied;
     copied.attempts =
         copyRows(from, to, attempts, presentColumns(from, attempts, db::records::attemptColumns()), u"\"ID\""_s);
@@ -127,7 +118,7 @@ qint64 copyQuestionDetails(const QSqlDatabase& from, const QSqlDatabase& to, int
     const QString table = db::details::table();
     if (const qint64 held = rowsIn(to, table); held != 0)
         throw Failure{u"the database already holds %1 rows of %2: copy only into empty tables"_s.arg(held).arg(table)};
-    if (!hasTable(from, table))
+    if (!db::records::tableExists(from, db::Dialect::Sqlite, table))
         return 0;
     const QStringList columns = db::details::columns();
     return copyRows(
