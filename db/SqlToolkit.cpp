@@ -53,11 +53,26 @@ QString loggable(const QSqlError& error)
 
 } // namespace
 
+bool serverEndedSession(const QSqlError& error)
+{
+    // SQLSTATE class 08 (connection exception); admin_shutdown, crash_shutdown, cannot_connect_now;
+    // idle_in_transaction_session_timeout and idle_session_timeout. The embedded engine's codes
+    // are numbers, which none of these is.
+    const QString code = error.nativeErrorCode();
+    return code.size() == 5 && (code.startsWith(u"08"_s) || code == u"57P01"_s || code == u"57P02"_s ||
+                                code == u"57P03"_s || code == u"25P03"_s || code == u"57P05"_s);
+}
+
 QString engineText(const QSqlQuery& query)
 {
     const QSqlError error = query.lastError();
     // lastQuery() is the statement as written, with its placeholders: never the bound values.
     qCDebug(lcSql).noquote() << "statement failed:" << query.lastQuery() << "--" << loggable(error);
+    // The server's goodbye can arrive before its close: our end is closed at once, so the
+    // connection reads as lost (and is opened again) however far libpq has read. Closing the
+    // driver is what QSqlDatabase::close() does; only the statement's driver is at hand here.
+    if (serverEndedSession(error) && query.driver() && query.driver()->isOpen())
+        const_cast<QSqlDriver*>(query.driver())->close();
     return engineText(error);
 }
 
@@ -158,6 +173,8 @@ void Transaction::fail(const QString& what)
 {
     const QSqlError error = m_database.lastError();
     logFailure(what, error);
+    if (serverEndedSession(error))
+        m_database.close();
     const QString text = engineText(error);
     throw DatabaseError(m_context.isEmpty() ? text : u"%1\n%2"_s.arg(text, m_context));
 }

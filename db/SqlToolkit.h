@@ -29,7 +29,12 @@ QString quoteLiteral(const QString& text);
 // The engine's own message for an error, or the driver's when the engine gave none.
 QString engineText(const QSqlError& error);
 
-// The engine's message for the last error of `query`, logged with its statement.
+// Whether the server ended the session with this error (it shut down or restarted, the session was
+// terminated or timed out, the connection broke): the connection is gone, whatever its state says.
+bool serverEndedSession(const QSqlError& error);
+
+// The engine's message for the last error of `query`, logged with its statement. When the server
+// ended the session with it (serverEndedSession), the statement's connection is closed too.
 QString engineText(const QSqlQuery& query);
 
 // Whether a statement failed because the engine gave up waiting for a row or table that another

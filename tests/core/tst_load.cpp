@@ -91,7 +91,7 @@ struct Recorded {
 // What one workstation did and saw.
 struct Tally {
     QList<Recorded> recorded;
-    QStringList failures;   // exams whose recording failed: the examinee was shown the message
+    QStringList messages;   // recordings that failed for a while: the examinee saw the message
     int startsRepeated = 0; // the server was away while the questions were read: started again
     int reconnects = 0;
     int retries = 0;
@@ -111,6 +111,28 @@ void repeatWhileServerAway(Tally& tally, const std::function<void()>& step)
             ++tally.startsRepeated;
             QThread::msleep(500);
         }
+    }
+}
+
+// Records a finished exam as the exam window does: a failure that passes (the server away, the
+// connection lost, a row held) shows its message and keeps the exam, and the examinee's next press
+// of "Ответить" a moment later records it, looking its key up first. Any other failure ends the
+// workstation.
+qint64 recordAsTheWindowDoes(db::Query& user, const db::Connection& connection, const core::Attempt& attempt,
+                             Tally& tally)
+{
+    for (bool triedBefore = false;; triedBefore = true) {
+        try {
+            return core::recordAttempt(user, connection, attempt, triedBefore);
+        } catch (const db::DatabaseError& e) {
+            const bool passes = dynamic_cast<const db::ServerUnreachableError*>(&e) ||
+                                dynamic_cast<const db::ConnectionLostError*>(&e) ||
+                                dynamic_cast<const db::LockedError*>(&e);
+            if (!passes || tally.messages.size() >= 20)
+                throw;
+            tally.messages.append(e.message());
+        }
+        QThread::msleep(500);
     }
 }
 
@@ -174,17 +196,13 @@ Tally runWorkstation(const QString& folder, int workstation, int rounds, quint32
             repeatWhileServerAway(tally, [&] { takeExam(questionTable, exam, random); });
             exam.finish();
             step = u"exam %1, recording it"_s.arg(round + 1);
-            try {
-                const core::Attempt& attempt = exam.attempt();
-                const qint64 id = core::recordAttempt(user, *connection, attempt);
-                QString chosen;
-                for (const core::AnswerRecord& a : attempt.answers)
-                    chosen += QString::number(a.chosen);
-                tally.recorded.append({attempt.key, id, loginOf(workstation), exam.count(), chosen});
-                ++acknowledged;
-            } catch (const db::DatabaseError& e) {
-                tally.failures.append(e.message());
-            }
+            const core::Attempt& attempt = exam.attempt();
+            const qint64 id = recordAsTheWindowDoes(user, *connection, attempt, tally);
+            QString chosen;
+            for (const core::AnswerRecord& a : attempt.answers)
+                chosen += QString::number(a.chosen);
+            tally.recorded.append({attempt.key, id, loginOf(workstation), exam.count(), chosen});
+            ++acknowledged;
         }
     } catch (const db::Error& e) {
         tally.stopped = u"%1: %2"_s.arg(step, e.message());
@@ -200,7 +218,8 @@ Tally runWorkstation(const QString& folder, int workstation, int rounds, quint32
 
 // A workstation run as a process of its own (--workstation FOLDER INDEX ROUNDS SEED). Once signed
 // in it says "ready" and waits for a line on its input, so that all of them take their exams at
-// the same time; then one line per exam recorded or failed, and its counts, tab-separated.
+// the same time; then one line per exam recorded and per message shown, and its counts,
+// tab-separated.
 int workstationProcess(const QStringList& args)
 {
     auto line = [](const QStringList& fields) {
@@ -218,8 +237,8 @@ int workstationProcess(const QStringList& args)
                                        args.value(3).toUInt(), signedIn, acknowledged);
     for (const Recorded& r : tally.recorded)
         line({u"recorded"_s, r.key, QString::number(r.id), r.login, QString::number(r.right), r.chosen});
-    for (const QString& failure : tally.failures)
-        line({u"failed"_s, failure});
+    for (const QString& message : tally.messages)
+        line({u"message"_s, message});
     if (!tally.stopped.isEmpty())
         line({u"stopped"_s, tally.stopped});
     line({u"counts"_s, QString::number(tally.startsRepeated), QString::number(tally.reconnects),
@@ -234,8 +253,8 @@ Tally readWorkstationOutput(const QByteArray& output)
         const QStringList f = QString::fromUtf8(raw).split(u'\t');
         if (f.value(0) == u"recorded"_s && f.size() == 6)
             tally.recorded.append({f.at(1), f.at(2).toLongLong(), f.at(3), f.at(4).toInt(), f.at(5)});
-        else if (f.value(0) == u"failed"_s)
-            tally.failures.append(f.value(1));
+        else if (f.value(0) == u"message"_s)
+            tally.messages.append(f.value(1));
         else if (f.value(0) == u"stopped"_s)
             tally.stopped = f.value(1);
         else if (f.value(0) == u"counts"_s && f.size() == 4) {
@@ -434,7 +453,7 @@ private slots:
         const double seconds = timer.elapsed() / 1000.0;
 
         QList<Recorded> recorded;
-        int failed = 0;
+        int messages = 0;
         int repeated = 0;
         int reconnects = 0;
         int retries = 0;
@@ -442,12 +461,12 @@ private slots:
         for (int i = 0; i < workstations; ++i) {
             const Tally& t = tallies[i];
             recorded += t.recorded;
-            failed += int(t.failures.size());
+            messages += int(t.messages.size());
             repeated += t.startsRepeated;
             reconnects += t.reconnects;
             retries += t.retries;
-            for (const QString& failure : t.failures)
-                qWarning("workstation %d: the recording failed: %s", i + 1, qPrintable(failure));
+            for (const QString& message : t.messages)
+                std::printf("workstation %d was shown: %s\n", i + 1, qPrintable(message));
             if (!t.stopped.isEmpty())
                 stopped.append(u"workstation %1: %2"_s.arg(i + 1).arg(t.stopped));
         }
@@ -462,7 +481,8 @@ private slots:
                               .arg(seed);
         const QList<std::pair<QString, QString>> lines{
             {u"exams acknowledged"_s, u"%1 of %2"_s.arg(recorded.size()).arg(workstations * rounds)},
-            {u"exams failed"_s, u"%1 (the examinee was shown the message)"_s.arg(failed)},
+            {u"messages shown"_s,
+             u"%1 (the recording waited for the server; the next press recorded it)"_s.arg(messages)},
             {u"restarts"_s,
              restartTimes.isEmpty() ? u"0"_s : u"%1 (%2)"_s.arg(restarts).arg(restartTimes.join(u", "_s))},
             {u"reconnects"_s, QString::number(reconnects)},
@@ -487,8 +507,8 @@ private slots:
         QVERIFY2(a.problems.isEmpty(), qPrintable(a.problems.mid(0, 20).join(u'\n')));
         QCOMPARE(a.lost, 0);
         QCOMPARE(a.doubled, 0);
-        // A restart must cost nobody an exam: every one of them was recorded.
-        QCOMPARE(failed, 0);
+        // A restart must cost nobody an exam: every one of them was recorded, at once or at the
+        // examinee's next press.
         QCOMPARE(recorded.size(), workstations * rounds);
         QCOMPARE(restarts, wantedRestarts);
         // Each restart ended every workstation's connection; workstations still running after it

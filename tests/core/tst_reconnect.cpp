@@ -3,6 +3,7 @@
 // twice. Runs on a throwaway server of its own (tools/pg-server.sh), which it stops and restarts.
 #include "DatasetHelpers.h"
 #include "FinishedAttempt.h"
+#include "SessionEndingProxy.h"
 #include "TempDatabase.h"
 #include "core/AttemptRecord.h"
 #include "db/EngineConfig.h"
@@ -172,6 +173,45 @@ private slots:
         QCOMPARE(database.exec(u"SELECT \"ID\", \"AttemptKey\" FROM \"Attempts\""_s),
                  QStringList{u"%1|%2"_s.arg(id).arg(attempt.key)});
         QCOMPARE(database.exec(u"SELECT COUNT(*) FROM \"AttemptAnswers\""_s), QStringList{u"3"_s});
+    }
+
+    // A server that shuts down sends each session its goodbye and closes it a moment later, once
+    // the backend has exited; a workstation can meet the goodbye first. The goodbye alone tells
+    // the session is over: the read is run again on a fresh connection, and so is the exam's
+    // recording, once.
+    void goodbyeBeforeTheClose()
+    {
+        TempDatabase database;
+        database.addUser(u"ivan"_s, u"x"_s, u"3"_s, u"-1"_s, u"2"_s, u"1"_s);
+        for (int i = 1; i <= 3; ++i)
+            database.addQuestion(u"Вопрос %1"_s.arg(i), {u"a"_s, u"b"_s}, u"2"_s);
+        SessionEndingProxy proxy(std::chrono::milliseconds(1000));
+        QTemporaryDir dir;
+        {
+            QFile conf(QDir(dir.path()).filePath(db::engineConfigFileName()));
+            QVERIFY(conf.open(QIODevice::WriteOnly));
+            conf.write(u"[GAI]\nDRIVER=POSTGRESQL\nHOST=127.0.0.1\nPORT=%1\nDATABASE=%2\nUSER=%3\n"_s.arg(proxy.port())
+                           .arg(database.serverDatabase(), testengine::serverParams().value(u"user"_s))
+                           .toUtf8());
+        }
+        db::Session session;
+        db::registerAlias(session, u"GAI"_s, dir.path(), u"PARADOX"_s);
+        const db::Connection& connection = session.connection(u"GAI"_s);
+        auto user = openUser(session, u"ivan"_s);
+        auto questions = testhelpers::openWindowQuery(session, u"SELECT * FROM \":GAI:Questions.DB\""_s);
+        questions->first();
+
+        QCOMPARE(proxy.endSessions(), 1);
+        questions->next();
+        questions->refreshRecord();
+        QCOMPARE(questions->fieldText(1), u"Вопрос 2"_s);
+        QCOMPARE(proxy.endSessions(), 1);
+        const core::Attempt attempt = attemptOf(3, 2);
+        const qint64 id = core::recordAttempt(*user, connection, attempt);
+        QCOMPARE(connection.reopenCount(), 2);
+        QCOMPARE(database.exec(u"SELECT \"TriesU\", \"BestU\" FROM \"UsersU\""_s), QStringList{u"3|2"_s});
+        QCOMPARE(database.exec(u"SELECT \"ID\", \"AttemptKey\" FROM \"Attempts\""_s),
+                 QStringList{u"%1|%2"_s.arg(id).arg(attempt.key)});
     }
 
     // The question editor posts an edited row while its connection is gone: before the post

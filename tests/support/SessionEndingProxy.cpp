@@ -1,0 +1,219 @@
+#include "SessionEndingProxy.h"
+
+#include "TestEngine.h"
+
+#include <QByteArray>
+#include <QtEndian>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The server's ErrorResponse as a backend sends it when the server shuts down.
+QByteArray goodbye()
+{
+    QByteArray fields;
+    const auto field = [&](char type, const char* value) {
+        fields += type;
+        fields += value;
+        fields += '\0';
+    };
+    field('S', "FATAL");
+    field('V', "FATAL");
+    field('C', "57P01");
+    field('M', "terminating connection due to administrator command");
+    fields += '\0';
+    QByteArray message(1, 'E');
+    char length[4];
+    qToBigEndian<quint32>(quint32(fields.size() + 4), length);
+    message.append(length, 4);
+    return message + fields;
+}
+
+// A connection to the test server: its Unix socket when GAI_TEST_PG names a folder, else TCP.
+int connectToServer()
+{
+    const QMap<QString, QString> p = testengine::serverParams();
+    const QString host = p.value(u"host"_s, u"/tmp"_s);
+    const quint16 port = quint16(p.value(u"port"_s, u"5432"_s).toUInt());
+    int fd = -1;
+    if (host.startsWith(u'/')) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = (host + u"/.s.PGSQL.%1"_s.arg(port)).toLocal8Bit();
+        if (size_t(path.size()) >= sizeof address.sun_path)
+            qFatal("the server's socket path is too long: %s", path.constData());
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+            return fd;
+    } else {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        if (::inet_pton(AF_INET, host.toLatin1().constData(), &address.sin_addr) != 1)
+            qFatal("SessionEndingProxy takes a Unix socket folder or an IPv4 address, not %s", qPrintable(host));
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+            return fd;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
+
+bool writeAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::send(fd, data, size, MSG_NOSIGNAL);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= size_t(written);
+    }
+    return true;
+}
+
+// Reads what `from` has and writes it to `to`; false when `from` is closed or either fails. With
+// no `to`, what was read is dropped.
+bool pass(int from, int to)
+{
+    char buffer[65536];
+    const ssize_t got = ::recv(from, buffer, sizeof buffer, 0);
+    if (got <= 0)
+        return got < 0 && errno == EINTR;
+    return to < 0 || writeAll(to, buffer, size_t(got));
+}
+
+struct Carried {
+    int client = -1;
+    int server = -1; // -1 once the session was ended
+    std::chrono::steady_clock::time_point closeAt;
+};
+
+void closeBoth(Carried& c)
+{
+    if (c.client >= 0)
+        ::close(c.client);
+    if (c.server >= 0)
+        ::close(c.server);
+    c.client = c.server = -1;
+}
+
+} // namespace
+
+SessionEndingProxy::SessionEndingProxy(std::chrono::milliseconds closeDelay) : m_closeDelay(closeDelay)
+{
+    m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(m_listener, 16) != 0 ||
+        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0 || ::pipe(m_wake) != 0)
+        qFatal("SessionEndingProxy: %s", std::strerror(errno));
+    m_port = ntohs(address.sin_port);
+    m_thread = std::thread([this] { run(); });
+}
+
+SessionEndingProxy::~SessionEndingProxy()
+{
+    {
+        const std::lock_guard lock(m_lock);
+        m_stop = true;
+    }
+    (void)::write(m_wake[1], "x", 1);
+    m_thread.join();
+    ::close(m_listener);
+    ::close(m_wake[0]);
+    ::close(m_wake[1]);
+}
+
+int SessionEndingProxy::endSessions()
+{
+    std::unique_lock lock(m_lock);
+    const int asked = ++m_endsAsked;
+    (void)::write(m_wake[1], "x", 1);
+    m_changed.wait(lock, [&] { return m_endsDone >= asked; });
+    return m_lastEnded;
+}
+
+void SessionEndingProxy::run()
+{
+    std::vector<Carried> carried;
+    const QByteArray bye = goodbye();
+    for (;;) {
+        {
+            const std::lock_guard lock(m_lock);
+            if (m_stop)
+                break;
+            if (m_endsDone < m_endsAsked) {
+                int ended = 0;
+                for (Carried& c : carried) {
+                    if (c.server < 0)
+                        continue;
+                    ::close(c.server);
+                    c.server = -1;
+                    writeAll(c.client, bye.constData(), size_t(bye.size()));
+                    c.closeAt = std::chrono::steady_clock::now() + m_closeDelay;
+                    ++ended;
+                }
+                m_endsDone = m_endsAsked;
+                m_lastEnded = ended;
+                m_changed.notify_all();
+            }
+        }
+
+        std::vector<pollfd> polled{{m_listener, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+        for (const Carried& c : carried) {
+            polled.push_back({c.client, POLLIN, 0});
+            polled.push_back({c.server, POLLIN, 0}); // a negative descriptor is left out
+        }
+        if (::poll(polled.data(), nfds_t(polled.size()), 20) < 0 && errno != EINTR)
+            qFatal("SessionEndingProxy: poll: %s", std::strerror(errno));
+
+        if (polled[1].revents & POLLIN) {
+            char drained[64];
+            (void)::read(m_wake[0], drained, sizeof drained);
+        }
+        for (size_t i = 0; i < carried.size(); ++i) {
+            Carried& c = carried[i];
+            const short fromClient = polled[2 + 2 * i].revents;
+            const short fromServer = polled[3 + 2 * i].revents;
+            if (c.server < 0) {
+                // Ended: what the client still sends goes nowhere, and the close comes late.
+                if ((fromClient && !pass(c.client, -1)) || std::chrono::steady_clock::now() >= c.closeAt)
+                    closeBoth(c);
+                continue;
+            }
+            if ((fromClient && !pass(c.client, c.server)) || (fromServer && !pass(c.server, c.client)))
+                closeBoth(c);
+        }
+        std::erase_if(carried, [](const Carried& c) { return c.client < 0; });
+
+        if (polled[0].revents & POLLIN) {
+            const int client = ::accept(m_listener, nullptr, nullptr);
+            if (client >= 0) {
+                const int server = connectToServer();
+                if (server < 0)
+                    ::close(client);
+                else
+                    carried.push_back({client, server, {}});
+            }
+        }
+    }
+    for (Carried& c : carried)
+        closeBoth(c);
+}
