@@ -121,14 +121,14 @@ void repeatWhileServerAway(Tally& tally, const std::function<void()>& step)
 qint64 recordAsTheWindowDoes(db::Query& user, const db::Connection& connection, const core::Attempt& attempt,
                              Tally& tally)
 {
-    for (bool triedBefore = false;; triedBefore = true) {
+    for (int press = 1;; ++press) {
         try {
-            return core::recordAttempt(user, connection, attempt, triedBefore);
+            return core::recordAttempt(user, connection, attempt, press > 1);
         } catch (const db::DatabaseError& e) {
             const bool passes = dynamic_cast<const db::ServerUnreachableError*>(&e) ||
                                 dynamic_cast<const db::ConnectionLostError*>(&e) ||
                                 dynamic_cast<const db::LockedError*>(&e);
-            if (!passes || tally.messages.size() >= 20)
+            if (!passes || press == 20)
                 throw;
             tally.messages.append(e.message());
         }
