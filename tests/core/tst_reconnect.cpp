@@ -36,6 +36,18 @@ qint64 backendOf(const db::Connection& connection)
     return q.value(0).toLongLong();
 }
 
+// A gai.conf in `folder` that names these servers (several, comma-separated, for a failover).
+void writeServerConfig(const QString& folder, const QString& hosts, const QString& ports, const QString& database,
+                       const QString& user)
+{
+    QFile conf(QDir(folder).filePath(db::engineConfigFileName()));
+    if (!conf.open(QIODevice::WriteOnly) ||
+        conf.write(
+            u"[GAI]\nDRIVER=POSTGRESQL\nHOST=%1\nPORT=%2\nDATABASE=%3\nUSER=%4\n"_s.arg(hosts, ports, database, user)
+                .toUtf8()) < 0)
+        qFatal("cannot write %s", qPrintable(conf.fileName()));
+}
+
 // Ends one server session the way an administrator does, and waits until it is gone.
 void terminateBackend(const TempDatabase& database, qint64 pid)
 {
@@ -97,15 +109,9 @@ private slots:
     void examFollowsFailover()
     {
         QTemporaryDir dir;
-        {
-            QFile conf(QDir(dir.path()).filePath(db::engineConfigFileName()));
-            QVERIFY(conf.open(QIODevice::WriteOnly));
-            conf.write(u"[GAI]\nDRIVER=POSTGRESQL\nHOST=%1\nPORT=%2\nDATABASE=%3\nUSER=postgres\n"_s
-                           .arg(qEnvironmentVariable("GAI_TEST_FAILOVER_HOSTS"),
-                                qEnvironmentVariable("GAI_TEST_FAILOVER_PORTS"),
-                                qEnvironmentVariable("GAI_TEST_FAILOVER_DB"))
-                           .toUtf8());
-        }
+        writeServerConfig(dir.path(), qEnvironmentVariable("GAI_TEST_FAILOVER_HOSTS"),
+                          qEnvironmentVariable("GAI_TEST_FAILOVER_PORTS"), qEnvironmentVariable("GAI_TEST_FAILOVER_DB"),
+                          u"postgres"_s);
         db::Session session;
         db::registerAlias(session, u"GAI"_s, dir.path(), u"PARADOX"_s);
         const db::Connection& connection = session.connection(u"GAI"_s);
@@ -187,13 +193,8 @@ private slots:
             database.addQuestion(u"Вопрос %1"_s.arg(i), {u"a"_s, u"b"_s}, u"2"_s);
         SessionEndingProxy proxy(std::chrono::milliseconds(1000));
         QTemporaryDir dir;
-        {
-            QFile conf(QDir(dir.path()).filePath(db::engineConfigFileName()));
-            QVERIFY(conf.open(QIODevice::WriteOnly));
-            conf.write(u"[GAI]\nDRIVER=POSTGRESQL\nHOST=127.0.0.1\nPORT=%1\nDATABASE=%2\nUSER=%3\n"_s.arg(proxy.port())
-                           .arg(database.serverDatabase(), testengine::serverParams().value(u"user"_s))
-                           .toUtf8());
-        }
+        writeServerConfig(dir.path(), u"127.0.0.1"_s, QString::number(proxy.port()), database.serverDatabase(),
+                          testengine::serverParams().value(u"user"_s));
         db::Session session;
         db::registerAlias(session, u"GAI"_s, dir.path(), u"PARADOX"_s);
         const db::Connection& connection = session.connection(u"GAI"_s);

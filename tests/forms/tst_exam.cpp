@@ -109,17 +109,6 @@ QString endMessage(int count)
     return u"message: Закончено, правильных ответов: "_s + QString::number(count);
 }
 
-// Signs the examinee in and runs `script` with the frame on the screen; the program ends after it.
-bool runSignedIn(const std::function<void()>& script)
-{
-    ProgramRun run;
-    run.atLogin([] { typeLogin(kLogin, kPassword); }).afterSignIn([&] {
-        script();
-        Form1->close();
-    });
-    return run.run();
-}
-
 bool examWindowOpen()
 {
     auto* frame = qobject_cast<QMdiSubWindow*>(Form3->parentWidget());
@@ -184,7 +173,7 @@ private slots:
         QRect client;
         std::array<QRect, 3> panelPlaces;
         QImage shot;
-        QVERIFY(runSignedIn([&] {
+        QVERIFY(runSignedIn(kLogin, kPassword, [&] {
             Form1->N2->trigger();
             maximized = examWindowOpen() && Form3->parentWidget()->isMaximized();
             statusBar = Form3->StatusBar1->geometry();
@@ -277,7 +266,7 @@ private slots:
         QStringList questionsAfter;
         QStringList boxesAfter;
         QStringList panelsAtEnd;
-        QVERIFY(runSignedIn([&] {
+        QVERIFY(runSignedIn(kLogin, kPassword, [&] {
             Form1->N2->trigger();
             checkedAtStart = checkedOptions();
             atStart = panels();
@@ -375,7 +364,7 @@ private slots:
             QVERIFY(folder.mkdir(u"protocols"_s));
         addExaminee(program, u"-1"_s);
         addQuestions(program.database(), {u"1"_s, u"2"_s});
-        QVERIFY(runSignedIn([&] {
+        QVERIFY(runSignedIn(kLogin, kPassword, [&] {
             Form1->N2->trigger();
             choose(1);
             pressAnswer();
@@ -412,7 +401,7 @@ private slots:
         ProgramFixture program;
         addExaminee(program, u"-1"_s, u"2"_s, u"0"_s);
         addQuestions(program.database(), {u"1"_s, u"2"_s});
-        QVERIFY(runSignedIn([&] {
+        QVERIFY(runSignedIn(kLogin, kPassword, [&] {
             Form1->N2->trigger();
             program.database().exec(u"DROP TABLE \"AttemptAnswers\""_s);
             choose(1);
@@ -455,7 +444,7 @@ private slots:
         bool opened = false;
         QString question;
         QStringList panelTexts;
-        QVERIFY(runSignedIn([&] {
+        QVERIFY(runSignedIn(kLogin, kPassword, [&] {
             program.database().exec(staffChange, {atStart});
             Form1->N2->trigger();
             opened = examWindowOpen();
@@ -478,7 +467,7 @@ private slots:
         addQuestions(program.database(), {u"1"_s, u"2"_s});
         QString questionAfterRefusal;
         QStringList panelsAfterRefusal;
-        QVERIFY(runSignedIn([&] {
+        QVERIFY(runSignedIn(kLogin, kPassword, [&] {
             Form1->N2->trigger();
             choose(1);
             pressAnswer();
@@ -518,7 +507,7 @@ private slots:
         ProgramFixture program;
         addExaminee(program, u"-1"_s, u"3"_s, u"5"_s);
         addQuestions(program.database(), {u"1"_s, u"2"_s});
-        QVERIFY(runSignedIn([&] {
+        QVERIFY(runSignedIn(kLogin, kPassword, [&] {
             Form1->N2->trigger();
             choose(1);
             pressAnswer();
@@ -560,7 +549,7 @@ private slots:
         db::Query::State stateAfterFailure{};
         QStringList boxesAfterFailure;
         QStringList restartTexts;
-        QVERIFY(runSignedIn([&] {
+        QVERIFY(runSignedIn(kLogin, kPassword, [&] {
             Form1->N2->trigger();
             startTexts = panels();
             choose(1);
@@ -592,7 +581,7 @@ private slots:
         ProgramFixture program;
         addExaminee(program, u"-1"_s);
         addQuestions(program.database(), {u"1"_s});
-        QVERIFY(runSignedIn([&] {
+        QVERIFY(runSignedIn(kLogin, kPassword, [&] {
             Form1->N2->trigger();
             program.database().exec(u"DELETE FROM \"UsersU\""_s);
             pressAnswer();
@@ -622,7 +611,7 @@ private slots:
         addExaminee(program, u"-1"_s);
         addQuestions(program.database(), {u"1"_s, right, u"3"_s});
         QStringList seen;
-        QVERIFY(runSignedIn([&] {
+        QVERIFY(runSignedIn(kLogin, kPassword, [&] {
             Form1->N2->trigger();
             choose(1);
             pressAnswer();
@@ -645,7 +634,7 @@ private slots:
         addExaminee(program, u"-1"_s, u"1"_s, u"1"_s);
         QString question;
         QStringList panelsAfter;
-        QVERIFY(runSignedIn([&] {
+        QVERIFY(runSignedIn(kLogin, kPassword, [&] {
             Form1->N2->trigger();
             question = shownQuestion();
             pressAnswer();
@@ -667,7 +656,7 @@ private slots:
         addExaminee(program, u"-1"_s);
         program.database().exec(u"DROP TABLE \"Questions\""_s);
         QStringList panelTexts;
-        QVERIFY(runSignedIn([&] {
+        QVERIFY(runSignedIn(kLogin, kPassword, [&] {
             Form1->N2->trigger();
             panelTexts = panels();
             pressAnswer();
@@ -689,7 +678,7 @@ private slots:
         addQuestions(program.database(), {u"1"_s, u"2"_s});
         QString atEnd;
         QString afterMorePresses;
-        QVERIFY(runSignedIn([&] {
+        QVERIFY(runSignedIn(kLogin, kPassword, [&] {
             Form1->N2->trigger();
             choose(1);
             pressAnswer();
@@ -719,7 +708,7 @@ private slots:
         QString questionAtSecondStart;
         QString checkedAtSecondStart;
         QStringList countTexts;
-        QVERIFY(runSignedIn([&] {
+        QVERIFY(runSignedIn(kLogin, kPassword, [&] {
             Form1->N2->trigger();
             choose(1);
             pressAnswer();
@@ -755,7 +744,7 @@ private slots:
         addQuestions(program.database(), {u"1"_s, u"1"_s, u"1"_s});
         QStringList afterRestart;
         QStringList boxesPerPress;
-        QVERIFY(runSignedIn([&] {
+        QVERIFY(runSignedIn(kLogin, kPassword, [&] {
             Form1->N2->trigger();
             choose(1);
             pressAnswer();

@@ -51,17 +51,6 @@ QByteArray widePicture()
     return bytes;
 }
 
-// Signs the examinee in and runs `script` with the frame on the screen; the program ends after it.
-bool runSignedIn(const std::function<void()>& script)
-{
-    ProgramRun run;
-    run.atLogin([] { typeLogin(kLogin, kPassword); }).afterSignIn([&] {
-        script();
-        Form1->close();
-    });
-    return run.run();
-}
-
 bool windowOpen(QWidget* window)
 {
     QMdiSubWindow* frame = frameOfWindow(window);
@@ -197,7 +186,7 @@ private slots:
         FakeClock clock;
         TicketForm->setClock(&clock);
         QString ticket;
-        QVERIFY(runSignedIn([&] {
+        QVERIFY(runSignedIn(kLogin, kPassword, [&] {
             Form1->N2->trigger();
             QVERIFY(windowOpen(TicketForm));
             QVERIFY(frameOfWindow(TicketForm)->isMaximized());
@@ -344,7 +333,7 @@ private slots:
         FakeClock clock;
         TicketForm->setClock(&clock);
         QString firstMistake;
-        QVERIFY(runSignedIn([&] {
+        QVERIFY(runSignedIn(kLogin, kPassword, [&] {
             startTicketExam();
             for (int i = 0; i < 20 && !exam().finished(); ++i) {
                 if (i == answeredBeforeTimeOut) {
@@ -426,7 +415,7 @@ private slots:
         ticketbank::addStandardTickets(program.database(), 1, 2);
         FakeClock clock;
         TicketForm->setClock(&clock);
-        QVERIFY(runSignedIn([&] {
+        QVERIFY(runSignedIn(kLogin, kPassword, [&] {
             startTicketExam();
             answer(true);
             answer(true);
@@ -475,7 +464,7 @@ private slots:
         ticketbank::addStandardTickets(program.database(), 1, tickets);
         if (lastNumbers > 0)
             ticketbank::addStandardTickets(program.database(), tickets + 1, tickets + 1, {}, lastNumbers);
-        QVERIFY(runSignedIn([&] {
+        QVERIFY(runSignedIn(kLogin, kPassword, [&] {
             Form1->N2->trigger();
             QVERIFY(!windowOpen(TicketForm));
             QVERIFY(!windowOpen(Form3));
@@ -516,7 +505,7 @@ private slots:
         addExaminee(program, access);
         ticketbank::addStandardTickets(program.database(), 1, 2);
         const bool allowed = boxes.isEmpty();
-        QVERIFY(runSignedIn([&] {
+        QVERIFY(runSignedIn(kLogin, kPassword, [&] {
             Form1->N2->trigger();
             QCOMPARE(windowOpen(TicketForm), allowed && tickets);
             QCOMPARE(windowOpen(Form3), allowed && !tickets);
@@ -564,7 +553,7 @@ private slots:
 
         addExaminee(program);
         ticketbank::addStandardTickets(program.database(), 1, 2);
-        QVERIFY(runSignedIn([&] {
+        QVERIFY(runSignedIn(kLogin, kPassword, [&] {
             Form1->N2->trigger();
             QVERIFY(!windowOpen(TicketForm));
             QVERIFY(!windowOpen(Form3));

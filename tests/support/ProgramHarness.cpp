@@ -75,6 +75,16 @@ bool ProgramRun::run(int deadlineMs)
     return m_run.run(forms::run, deadlineMs);
 }
 
+bool runSignedIn(const QString& login, const QString& password, const std::function<void()>& script)
+{
+    ProgramRun run;
+    run.atLogin([&] { typeLogin(login, password); }).afterSignIn([&] {
+        script();
+        Form1->close();
+    });
+    return run.run();
+}
+
 bool signIn(const QString& login, const QString& password)
 {
     QTimer::singleShot(0, Form2, [=] { typeLogin(login, password); });

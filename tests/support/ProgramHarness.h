@@ -74,6 +74,10 @@ private:
     ScriptedRun m_run;
 };
 
+// Runs the program, signs `login` in through the login dialog and runs `script` with the frame on
+// the screen; the program ends after it. True when it ran to its end.
+bool runSignedIn(const QString& login, const QString& password, const std::function<void()>& script);
+
 // The editors are driven inside the real program: the main window's first show opens the login
 // dialog modally, the person signs in, and the menu opens the editor.
 //
