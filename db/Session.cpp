@@ -195,6 +195,29 @@ QString unreachableText(const QString& what, const QString& description)
            "again as soon as the server is back: then repeat the operation."_s.arg(what, description);
 }
 
+PGconn* serverHandle(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    // The driver names the type by its typedef or by the struct behind it, as its Qt build has it.
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn* const*>(handle.constData());
+}
+
+// Whether a server connection is gone: closed at our end, or ended by the server. A server that
+// ended the session sends its reason and closes; libpq may have read only the reason yet. Reading
+// what is pending (without waiting) finds the close.
+bool serverConnectionLost(const QSqlDatabase& db)
+{
+    if (!db.isOpen())
+        return true;
+    PGconn* handle = serverHandle(db);
+    if (!handle || PQstatus(handle) == CONNECTION_BAD)
+        return true;
+    return !PQconsumeInput(handle) || PQstatus(handle) == CONNECTION_BAD;
+}
+
 // Opens the server database gai.conf names and creates the tables it lacks, so a new server
 // database needs no preparation beyond the rights to create them.
 void openPostgres(const QString& connectionName, const EngineConfig& config, const QString& description)
@@ -211,20 +234,33 @@ void openPostgres(const QString& connectionName, const EngineConfig& config, con
         db.setDatabaseName(config.database);
         db.setUserName(config.user);
         db.setConnectOptions(connectOptions(config).join(u';'));
-        if (!db.open()) {
-            sql::logFailure(u"connect"_s, db.lastError());
-            // A server that is away, starting or stopping gets the message that says so; one
-            // that answers and refuses (an unknown user or database) is shown in its own words.
-            const PGPing ping = PQping(conninfo(config).constData());
-            unreachable = ping == PQPING_NO_RESPONSE || ping == PQPING_REJECT;
-            error = unreachable ? unreachableText(u"Opening the database"_s, description)
-                                : u"%1\nDatabase: %2"_s.arg(sql::engineText(db.lastError()), description);
-        } else {
-            try {
-                schema::createMissingTables(db, Dialect::Postgres, u"Database: %1"_s.arg(description));
-            } catch (const DatabaseError& e) {
-                error = e.message();
+        // A server restarting (an update, a failover) refuses connections for a moment, or takes
+        // one and ends it before the tables are checked. Either is a server away, tried again
+        // for a few seconds as a lost connection is, then reported as away: never as an error of
+        // the database.
+        const QDeadlineTimer deadline(5000);
+        for (;;) {
+            if (db.open()) {
+                try {
+                    schema::createMissingTables(db, Dialect::Postgres, u"Database: %1"_s.arg(description));
+                    error.clear();
+                    break;
+                } catch (const DatabaseError& e) {
+                    unreachable = serverConnectionLost(db);
+                    error = unreachable ? unreachableText(u"Opening the database"_s, description) : e.message();
+                }
+            } else {
+                sql::logFailure(u"connect"_s, db.lastError());
+                // One that answers and refuses (an unknown user or database) is shown in its own words.
+                const PGPing ping = PQping(conninfo(config).constData());
+                unreachable = ping == PQPING_NO_RESPONSE || ping == PQPING_REJECT;
+                error = unreachable ? unreachableText(u"Opening the database"_s, description)
+                                    : u"%1\nDatabase: %2"_s.arg(sql::engineText(db.lastError()), description);
             }
+            if (!unreachable || deadline.remainingTime() < 3000) // another try might outlast the deadline
+                break;
+            db.close();
+            QThread::msleep(500);
         }
         if (!error.isEmpty())
             db.close();
@@ -253,16 +289,6 @@ QHash<QString, int>& retryCounts()
     return counts;
 }
 
-PGconn* serverHandle(const QSqlDatabase& db)
-{
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    // The driver names the type by its typedef or by the struct behind it, as its Qt build has it.
-    if (!handle.isValid() ||
-        (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
-        return nullptr;
-    return *static_cast<PGconn* const*>(handle.constData());
-}
-
 QString nextSessionId()
 {
     static QAtomicInteger<int> counter;
@@ -278,17 +304,7 @@ QSqlDatabase Connection::database() const
 
 bool Connection::lost() const
 {
-    if (dialect != Dialect::Postgres)
-        return false;
-    const QSqlDatabase db = database();
-    if (!db.isOpen())
-        return true;
-    PGconn* handle = serverHandle(db);
-    if (!handle || PQstatus(handle) == CONNECTION_BAD)
-        return true;
-    // A server that ended the session sends its reason and closes; libpq may have read only the
-    // reason yet. Reading what is pending (without waiting) finds the close.
-    return !PQconsumeInput(handle) || PQstatus(handle) == CONNECTION_BAD;
+    return dialect == Dialect::Postgres && serverConnectionLost(database());
 }
 
 void Connection::reopen(const QString& what) const

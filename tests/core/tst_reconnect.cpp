@@ -215,6 +215,41 @@ private slots:
                  QStringList{u"%1|%2"_s.arg(id).arg(attempt.key)});
     }
 
+    // A server that shuts down can take a workstation's connection and end it before the tables
+    // are checked, at the first sign-in. That is the server away for a moment: the connection is
+    // opened again, or the one message says the server cannot be reached; never the server's own
+    // words.
+    void connectionEndedBeforeItsFirstStatement_data()
+    {
+        QTest::addColumn<int>("sessionsEnded");
+        QTest::newRow("the first session ended") << 1;
+        QTest::newRow("every session ended") << 1000;
+    }
+    void connectionEndedBeforeItsFirstStatement()
+    {
+        QFETCH(int, sessionsEnded);
+        TempDatabase database;
+        database.addUser(u"ivan"_s, u"x"_s, u"3"_s, u"-1"_s, u"2"_s, u"1"_s);
+        SessionEndingProxy proxy(std::chrono::milliseconds(1000));
+        QTemporaryDir dir;
+        writeServerConfig(dir.path(), u"127.0.0.1"_s, QString::number(proxy.port()), database.serverDatabase(),
+                          testengine::serverParams().value(u"user"_s));
+        db::Session session;
+        db::registerAlias(session, u"GAI"_s, dir.path(), u"PARADOX"_s);
+        proxy.endNewSessionsAtFirstStatement(sessionsEnded);
+        if (sessionsEnded > 1) {
+            try {
+                session.connection(u"GAI"_s);
+                QFAIL("a connection opened although the server ended every session");
+            } catch (const db::ServerUnreachableError& e) {
+                verifyClearMessage(e, u"Opening the database"_s);
+            }
+            proxy.endNewSessionsAtFirstStatement(0);
+        }
+        auto user = openUser(session, u"ivan"_s);
+        QCOMPARE(user->fieldText(1), u"ivan"_s);
+    }
+
     // The question editor posts an edited row while its connection is gone: before the post
     // (the update cannot reach the server) or during it (the backend is ended while the update
     // waits for a row lock another session holds). Either way the answer is lost, the row read

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QtEndian>
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -100,7 +101,28 @@ struct Carried {
     int client = -1;
     int server = -1; // -1 once the session was ended
     std::chrono::steady_clock::time_point closeAt;
+    bool endAtFirstStatement = false;
+    bool started = false; // the client's startup message has passed
+    QByteArray startup;   // the client's untyped opening messages read so far
 };
+
+// Protocol 3.0's StartupMessage code; before it come untyped requests (SSL, GSS encryption) the
+// server answers with one byte.
+constexpr quint32 kStartupCode = 196608;
+
+// Follows the client's untyped opening messages (a 4-byte length, then a 4-byte code) to the
+// startup message, after which every message the client sends is typed.
+void followStartup(Carried& c, const char* data, size_t size)
+{
+    c.startup.append(data, qsizetype(size));
+    while (!c.started && c.startup.size() >= 8) {
+        const quint32 length = qFromBigEndian<quint32>(c.startup.constData());
+        if (length < 8 || quint32(c.startup.size()) < length)
+            return;
+        c.started = qFromBigEndian<quint32>(c.startup.constData() + 4) == kStartupCode;
+        c.startup.remove(0, qsizetype(length));
+    }
+}
 
 void closeBoth(Carried& c)
 {
@@ -109,6 +131,33 @@ void closeBoth(Carried& c)
     if (c.server >= 0)
         ::close(c.server);
     c.client = c.server = -1;
+}
+
+// Ends a session as a server that shuts down does: the goodbye now, the close `closeDelay` later.
+void endSession(Carried& c, const QByteArray& bye, std::chrono::milliseconds closeDelay)
+{
+    ::close(c.server);
+    c.server = -1;
+    writeAll(c.client, bye.constData(), size_t(bye.size()));
+    c.closeAt = std::chrono::steady_clock::now() + closeDelay;
+}
+
+// Passes on what the client sent, following its startup; a session to be ended at its first
+// statement gets its goodbye instead of that statement. False when the client closed or a write
+// failed.
+bool passFromClient(Carried& c, const QByteArray& bye, std::chrono::milliseconds closeDelay)
+{
+    char buffer[65536];
+    const ssize_t got = ::recv(c.client, buffer, sizeof buffer, 0);
+    if (got <= 0)
+        return got < 0 && errno == EINTR;
+    if (c.started && c.endAtFirstStatement && buffer[0] != 'p') { // 'p': a password, still signing in
+        endSession(c, bye, closeDelay);
+        return true;
+    }
+    if (!c.started)
+        followStartup(c, buffer, size_t(got));
+    return writeAll(c.server, buffer, size_t(got));
 }
 
 } // namespace
@@ -141,6 +190,12 @@ SessionEndingProxy::~SessionEndingProxy()
     ::close(m_wake[1]);
 }
 
+void SessionEndingProxy::endNewSessionsAtFirstStatement(int count)
+{
+    const std::lock_guard lock(m_lock);
+    m_endNew = count;
+}
+
 int SessionEndingProxy::endSessions()
 {
     std::unique_lock lock(m_lock);
@@ -164,10 +219,7 @@ void SessionEndingProxy::run()
                 for (Carried& c : carried) {
                     if (c.server < 0)
                         continue;
-                    ::close(c.server);
-                    c.server = -1;
-                    writeAll(c.client, bye.constData(), size_t(bye.size()));
-                    c.closeAt = std::chrono::steady_clock::now() + m_closeDelay;
+                    endSession(c, bye, m_closeDelay);
                     ++ended;
                 }
                 m_endsDone = m_endsAsked;
@@ -198,7 +250,9 @@ void SessionEndingProxy::run()
                     closeBoth(c);
                 continue;
             }
-            if ((fromClient && !pass(c.client, c.server)) || (fromServer && !pass(c.server, c.client)))
+            if (fromClient && !passFromClient(c, bye, m_closeDelay))
+                closeBoth(c);
+            else if (fromServer && c.server >= 0 && !pass(c.server, c.client))
                 closeBoth(c);
         }
         std::erase_if(carried, [](const Carried& c) { return c.client < 0; });
@@ -207,10 +261,13 @@ void SessionEndingProxy::run()
             const int client = ::accept(m_listener, nullptr, nullptr);
             if (client >= 0) {
                 const int server = connectToServer();
-                if (server < 0)
+                if (server < 0) {
                     ::close(client);
-                else
-                    carried.push_back({client, server, {}});
+                } else {
+                    const std::lock_guard lock(m_lock);
+                    carried.push_back({client, server, {}, m_endNew > 0, false, {}});
+                    m_endNew = std::max(m_endNew - 1, 0);
+                }
             }
         }
     }

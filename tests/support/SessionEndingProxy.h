@@ -23,6 +23,10 @@ public:
     // Sends every session open now its goodbye, and returns once they are sent; returns how many.
     int endSessions();
 
+    // The next `count` sessions opened get their goodbye instead of their first statement: the
+    // server took the connection and then shut down before it ran anything.
+    void endNewSessionsAtFirstStatement(int count);
+
 private:
     void run();
 
@@ -38,4 +42,5 @@ private:
     int m_endsAsked = 0; // endSessions() calls so far
     int m_endsDone = 0;  // of those, the ones the proxy has carried out
     int m_lastEnded = 0; // sessions the last of them ended
+    int m_endNew = 0;    // sessions still to be ended at their first statement
 };
