@@ -106,12 +106,23 @@ void insertAnswers(const QSqlDatabase& database, qint64 attemptId, const QList<A
     }
 }
 
-// The user's row as the table holds it, after a failure left the dataset's copy in doubt.
-void reread(db::Query& user) noexcept
+// The user's row leaves the edit the failed transaction began: the change was rolled back or
+// its outcome is unknown, and the next try edits the row afresh.
+void leaveEdit(db::Query& user) noexcept
 {
     try {
         if (user.state() != db::Query::State::Browse)
             user.cancel();
+    } catch (const db::Error&) {
+        // Only a closed dataset refuses, and it holds no edit.
+    }
+}
+
+// The user's row as the table holds it, after a failure left the dataset's copy in doubt.
+void reread(db::Query& user) noexcept
+{
+    leaveEdit(user);
+    try {
         user.refreshRecord();
     } catch (const db::Error&) {
         // The failure that brought us here is the one to report.
@@ -220,8 +231,10 @@ qint64 recordAttempt(db::Query& user, const db::Connection& connection, const At
             // A lost connection took the transaction with it: the server rolled back all that
             // was not committed, so it is run again once the connection is open again.
             const bool lost = connection.lost();
-            if (lost)
+            if (lost) {
+                leaveEdit(user);         // before the message, too: the examinee's next press tries again
                 connection.reopen(what); // fails with the message that the server is away
+            }
             reread(user);
             if ((!committed && !lost) || tryNumber >= kTries)
                 throw;

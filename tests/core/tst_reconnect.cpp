@@ -9,6 +9,7 @@
 #include "db/EngineConfig.h"
 #include "db/Errors.h"
 #include "db/Query.h"
+#include "db/Schema.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,12 +20,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
 using namespace Qt::StringLiterals;
 using testhelpers::attemptOf;
 using testhelpers::openUser;
+
+namespace users = db::schema::users;
 
 namespace {
 
@@ -54,6 +58,45 @@ void terminateBackend(const TempDatabase& database, qint64 pid)
     database.exec(u"SELECT pg_terminate_backend(?)"_s, {pid});
     for (int i = 0; i < 500 && !database.exec(u"SELECT 1 FROM pg_stat_activity WHERE pid = ?"_s, {pid}).isEmpty(); ++i)
         QThread::msleep(10);
+}
+
+// Holds every row of `table` in an open transaction of a session of its own ("lock-holder")
+// until releaseRows(); returns that session's backend.
+qint64 holdRows(const TempDatabase& database, const QString& table)
+{
+    QSqlQuery q(testengine::connectToServer(u"lock-holder"_s, database.serverDatabase()));
+    if (!q.exec(u"BEGIN"_s) || !q.exec(u"SELECT * FROM \"%1\" FOR UPDATE"_s.arg(table)) ||
+        !q.exec(u"SELECT pg_backend_pid()"_s) || !q.next())
+        qFatal("holding the rows of %s: %s", qPrintable(table), qPrintable(q.lastError().text()));
+    return q.value(0).toLongLong();
+}
+
+void releaseRows()
+{
+    QSqlDatabase::database(u"lock-holder"_s, false).close();
+    QSqlDatabase::removeDatabase(u"lock-holder"_s);
+}
+
+// Runs `action` on a thread of its own once the workstation's backend waits for a lock, with a
+// connection of that thread's own to the server; what it returns lands in `done`.
+std::thread onceWaitingForLock(const TempDatabase& database, qint64 workstationPid,
+                               std::function<bool(QSqlQuery&)> action, std::atomic<bool>& done)
+{
+    return std::thread([serverDatabase = database.serverDatabase(), workstationPid, action, &done] {
+        {
+            QSqlDatabase admin = testengine::connectToServer(u"lock-watcher"_s, serverDatabase);
+            QSqlQuery a(admin);
+            for (int i = 0; i < 1000; ++i) {
+                a.prepare(u"SELECT 1 FROM pg_stat_activity WHERE pid = ? AND wait_event_type = 'Lock'"_s);
+                a.bindValue(0, workstationPid);
+                if (a.exec() && a.next())
+                    break;
+                QThread::msleep(10);
+            }
+            done = action(a);
+        }
+        QSqlDatabase::removeDatabase(u"lock-watcher"_s);
+    });
 }
 
 // The ways a workstation's connection goes away under it.
@@ -276,33 +319,17 @@ private slots:
         std::atomic<bool> terminated = false;
         if (duringPost) {
             // The lock holder is a session of its own, ended with the workstation's.
-            const QString holder = u"lock-holder"_s;
-            QSqlDatabase locking = testengine::connectToServer(holder, database.serverDatabase());
-            QSqlQuery q(locking);
-            QVERIFY(q.exec(u"BEGIN"_s));
-            QVERIFY(q.exec(u"SELECT * FROM \"Questions\" FOR UPDATE"_s));
-            QVERIFY(q.exec(u"SELECT pg_backend_pid()"_s) && q.next());
-            const qint64 holderPid = q.value(0).toLongLong();
+            const qint64 holderPid = holdRows(database, u"Questions"_s);
             const qint64 workstationPid = backendOf(database.session().connection(u"GAI"_s));
-            const QString serverDatabase = database.serverDatabase();
-            terminator = std::thread([=, &terminated] {
-                {
-                    QSqlDatabase admin = testengine::connectToServer(u"terminator"_s, serverDatabase);
-                    QSqlQuery a(admin);
-                    for (int i = 0; i < 1000; ++i) {
-                        a.prepare(u"SELECT 1 FROM pg_stat_activity WHERE pid = ? AND wait_event_type = 'Lock'"_s);
-                        a.bindValue(0, workstationPid);
-                        if (a.exec() && a.next())
-                            break;
-                        QThread::msleep(10);
-                    }
-                    a.prepare(u"SELECT pg_terminate_backend(?), pg_terminate_backend(?)"_s);
-                    a.bindValue(0, workstationPid);
-                    a.bindValue(1, holderPid);
-                    terminated = a.exec();
-                }
-                QSqlDatabase::removeDatabase(u"terminator"_s);
-            });
+            terminator = onceWaitingForLock(
+                database, workstationPid,
+                [=](QSqlQuery& admin) {
+                    admin.prepare(u"SELECT pg_terminate_backend(?), pg_terminate_backend(?)"_s);
+                    admin.bindValue(0, workstationPid);
+                    admin.bindValue(1, holderPid);
+                    return admin.exec();
+                },
+                terminated);
         } else {
             lose(loss, database);
         }
@@ -311,13 +338,50 @@ private slots:
             terminator.join();
         if (duringPost) {
             QVERIFY(terminated);
-            QSqlDatabase::database(u"lock-holder"_s, false).close();
-            QSqlDatabase::removeDatabase(u"lock-holder"_s);
+            releaseRows();
         }
         QCOMPARE(questions->state(), db::Query::State::Browse);
         QCOMPARE(database.exec(u"SELECT \"Question\" FROM \"Questions\""_s), QStringList{u"Вопрос исправлен"_s});
         questions->refreshRecord();
         QCOMPARE(questions->fieldText(1), u"Вопрос исправлен"_s);
+    }
+
+    // The server stops while the exam's recording waits for the examinee's row: the recording
+    // fails with the one message and leaves the row as it was, and the examinee's next press
+    // once the server is back records the exam once.
+    void recordingInterruptedWhileItWaits()
+    {
+        TempDatabase database;
+        database.addUser(u"ivan"_s, u"x"_s, u"3"_s, u"-1"_s, u"0"_s, u"0"_s);
+        auto user = openUser(database.session(), u"ivan"_s);
+        const db::Connection& connection = database.session().connection(u"GAI"_s);
+        const core::Attempt attempt = attemptOf(2, 1);
+        holdRows(database, u"UsersU"_s);
+        std::atomic<bool> stopped = false;
+        std::thread stopper = onceWaitingForLock(
+            database, backendOf(connection),
+            [](QSqlQuery&) {
+                testengine::controlServer(u"stop"_s);
+                return true;
+            },
+            stopped);
+        try {
+            core::recordAttempt(*user, connection, attempt);
+            QFAIL("the exam was recorded while the server stopped");
+        } catch (const db::ServerUnreachableError& e) {
+            verifyClearMessage(e, u"Recording the exam"_s);
+        }
+        stopper.join();
+        releaseRows();
+        testengine::controlServer(u"start"_s);
+        QVERIFY(stopped);
+        QCOMPARE(user->state(), db::Query::State::Browse);
+
+        const qint64 id = core::recordAttempt(*user, connection, attempt, true);
+        QCOMPARE(database.exec(u"SELECT \"TriesU\", \"BestU\" FROM \"UsersU\""_s), QStringList{u"1|1"_s});
+        QCOMPARE(database.exec(u"SELECT \"ID\", \"AttemptKey\" FROM \"Attempts\""_s),
+                 QStringList{u"%1|%2"_s.arg(id).arg(attempt.key)});
+        QCOMPARE(user->fieldText(users::TriesU), u"1"_s);
     }
 
     // While the server is down every operation fails within the time with the one message, the
