@@ -98,15 +98,20 @@ struct Tally {
     QString stopped; // the error that ended the workstation before its last round, and where
 };
 
+// How long an examinee keeps trying one step while the server is away. A restart on a loaded
+// machine may take most of a minute.
+constexpr int kPatienceMs = 180000;
+
 // A workstation whose server is away shows the message; the examinee tries again a little later.
 void repeatWhileServerAway(Tally& tally, const std::function<void()>& step)
 {
-    for (int tryNumber = 1;; ++tryNumber) {
+    const QDeadlineTimer patience(kPatienceMs);
+    for (;;) {
         try {
             step();
             return;
         } catch (const db::ServerUnreachableError&) {
-            if (tryNumber == 20)
+            if (patience.hasExpired())
                 throw;
             ++tally.startsRepeated;
             QThread::msleep(500);
@@ -121,6 +126,7 @@ void repeatWhileServerAway(Tally& tally, const std::function<void()>& step)
 qint64 recordAsTheWindowDoes(db::Query& user, const db::Connection& connection, const core::Attempt& attempt,
                              Tally& tally)
 {
+    const QDeadlineTimer patience(kPatienceMs);
     for (int press = 1;; ++press) {
         try {
             return core::recordAttempt(user, connection, attempt, press > 1);
@@ -128,7 +134,7 @@ qint64 recordAsTheWindowDoes(db::Query& user, const db::Connection& connection, 
             const bool passes = dynamic_cast<const db::ServerUnreachableError*>(&e) ||
                                 dynamic_cast<const db::ConnectionLostError*>(&e) ||
                                 dynamic_cast<const db::LockedError*>(&e);
-            if (!passes || press == 20)
+            if (!passes || patience.hasExpired())
                 throw;
             tally.messages.append(e.message());
         }
@@ -159,10 +165,12 @@ void takeExam(db::Query& questionTable, core::ExamState& exam, QRandomGenerator&
 }
 
 // One workstation: signs in as its examinee, then takes `rounds` exams, each recorded at its end
-// by the program's own code. `signedIn` runs once it is signed in (or could not be); `acknowledged`
-// counts the exams recorded so far by all workstations.
+// by the program's own code. `signedIn` runs once it is signed in (or could not be), `beforeRound`
+// before each exam with its number from 0; `acknowledged` counts the exams recorded so far by all
+// workstations.
 Tally runWorkstation(const QString& folder, int workstation, int rounds, quint32 seed,
-                     const std::function<void()>& signedIn, std::atomic<int>& acknowledged)
+                     const std::function<void()>& signedIn, const std::function<void(int)>& beforeRound,
+                     std::atomic<int>& acknowledged)
 {
     Tally tally;
     const quint32 seeds[] = {seed, quint32(workstation)};
@@ -192,6 +200,7 @@ Tally runWorkstation(const QString& folder, int workstation, int rounds, quint32
         questionTable.setSession(&session);
         core::ExamState exam;
         for (int round = 0; round < rounds; ++round) {
+            beforeRound(round);
             step = u"exam %1, reading the questions"_s.arg(round + 1);
             repeatWhileServerAway(tally, [&] { takeExam(questionTable, exam, random); });
             exam.finish();
@@ -233,8 +242,9 @@ int workstationProcess(const QStringList& args)
             std::exit(3);
     };
     std::atomic<int> acknowledged = 0;
-    const Tally tally = runWorkstation(args.value(0), args.value(1).toInt(), args.value(2).toInt(),
-                                       args.value(3).toUInt(), signedIn, acknowledged);
+    const Tally tally = runWorkstation(
+        args.value(0), args.value(1).toInt(), args.value(2).toInt(), args.value(3).toUInt(), signedIn, [](int) {},
+        acknowledged);
     for (const Recorded& r : tally.recorded)
         line({u"recorded"_s, r.key, QString::number(r.id), r.login, QString::number(r.right), r.chosen});
     for (const QString& message : tally.messages)
@@ -392,11 +402,24 @@ private slots:
         if (server) {
             std::atomic<int> acknowledged = 0;
             std::atomic<int> running = workstations;
+            std::atomic<int> restartsBegun = 0;
+            std::atomic<int> waiting = 0;
+            // The restarts come as shares of the exams are in; restarts that take long (a loaded
+            // machine, many restarts) may fall behind. A workstation's last exam waits for the
+            // last restart to begin, so that the run cannot end before its restarts.
+            const auto beforeRound = [&](int round) {
+                if (round < rounds - 1)
+                    return;
+                ++waiting;
+                while (restartsBegun < wantedRestarts)
+                    QThread::msleep(5);
+                --waiting;
+            };
             std::vector<std::thread> threads;
             for (int i = 0; i < workstations; ++i) {
                 threads.emplace_back([&, i] {
                     tallies[i] = runWorkstation(
-                        database.folder(), i, rounds, seed, [] {}, acknowledged);
+                        database.folder(), i, rounds, seed, [] {}, beforeRound, acknowledged);
                     --running;
                 });
             }
@@ -404,9 +427,14 @@ private slots:
             // workstations are in the middle of theirs.
             const int exams = workstations * rounds;
             while (running > 0) {
-                if (restarts < wantedRestarts && acknowledged >= exams * (restarts + 1) / (wantedRestarts + 1)) {
+                // Once every workstation still running waits for it (some may have stopped, their
+                // exams never to come), the restart is due whatever the count says.
+                const bool due = acknowledged >= exams * (restarts + 1) / (wantedRestarts + 1) ||
+                                 (waiting > 0 && waiting == running);
+                if (restarts < wantedRestarts && due) {
                     QElapsedTimer restartTimer;
                     restartTimer.start();
+                    ++restartsBegun;
                     testengine::controlServer(u"restart"_s);
                     restartTimes.append(u"%1 s"_s.arg(restartTimer.elapsed() / 1000.0, 0, 'f', 1));
                     ++restarts;

@@ -52,6 +52,16 @@ void writeServerConfig(const QString& folder, const QString& hosts, const QStrin
         qFatal("cannot write %s", qPrintable(conf.fileName()));
 }
 
+// Registers alias GAI in `session` on a gai.conf in `folder` that leads through `proxy` to the test
+// database.
+void registerThroughProxy(db::Session& session, const QString& folder, const SessionEndingProxy& proxy,
+                          const TempDatabase& database)
+{
+    writeServerConfig(folder, u"127.0.0.1"_s, QString::number(proxy.port()), database.serverDatabase(),
+                      testengine::serverParams().value(u"user"_s));
+    db::registerAlias(session, u"GAI"_s, folder, u"PARADOX"_s);
+}
+
 // Ends one server session the way an administrator does, and waits until it is gone.
 void terminateBackend(const TempDatabase& database, qint64 pid)
 {
@@ -236,10 +246,8 @@ private slots:
             database.addQuestion(u"Вопрос %1"_s.arg(i), {u"a"_s, u"b"_s}, u"2"_s);
         SessionEndingProxy proxy(std::chrono::milliseconds(1000));
         QTemporaryDir dir;
-        writeServerConfig(dir.path(), u"127.0.0.1"_s, QString::number(proxy.port()), database.serverDatabase(),
-                          testengine::serverParams().value(u"user"_s));
         db::Session session;
-        db::registerAlias(session, u"GAI"_s, dir.path(), u"PARADOX"_s);
+        registerThroughProxy(session, dir.path(), proxy, database);
         const db::Connection& connection = session.connection(u"GAI"_s);
         auto user = openUser(session, u"ivan"_s);
         auto questions = testhelpers::openWindowQuery(session, u"SELECT * FROM \":GAI:Questions.DB\""_s);
@@ -275,10 +283,8 @@ private slots:
         database.addUser(u"ivan"_s, u"x"_s, u"3"_s, u"-1"_s, u"2"_s, u"1"_s);
         SessionEndingProxy proxy(std::chrono::milliseconds(1000));
         QTemporaryDir dir;
-        writeServerConfig(dir.path(), u"127.0.0.1"_s, QString::number(proxy.port()), database.serverDatabase(),
-                          testengine::serverParams().value(u"user"_s));
         db::Session session;
-        db::registerAlias(session, u"GAI"_s, dir.path(), u"PARADOX"_s);
+        registerThroughProxy(session, dir.path(), proxy, database);
         proxy.endNewSessionsAtFirstStatement(sessionsEnded);
         if (sessionsEnded > 1) {
             try {

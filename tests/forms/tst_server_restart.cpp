@@ -4,13 +4,13 @@
 // next try, in the same program; afterwards the tables hold every write once. Runs on a throwaway
 // server of its own (tools/pg-server.sh), which it stops, starts and restarts.
 #include "ProgramHarness.h"
+#include "TestEngine.h"
 #include "controls/DBGrid.h"
 #include "db/Query.h"
 #include "forms/Unit3.h"
 #include "forms/Unit6.h"
 
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlError>
@@ -28,15 +28,11 @@ const QString kPassword = u"pw"_s;
 
 bool s_serverDown = false;
 
-// Stops, starts or restarts the test server through the script tools/pg-server.sh leaves.
+// Stops, starts or restarts the test server, minding whether it is down for the cleanup.
 void server(const QString& action)
 {
     s_serverDown = action == u"stop"_s;
-    const QString ctl = qEnvironmentVariable("GAI_TEST_PG_CTL");
-    QProcess p;
-    p.start(ctl, {action});
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        qFatal("%s %s failed: %s", qPrintable(ctl), qPrintable(action), p.readAllStandardError().constData());
+    testengine::controlServer(action);
 }
 
 // What happens to the server while the program waits at a step.
