@@ -239,6 +239,7 @@ void openPostgres(const QString& connectionName, const EngineConfig& config, con
         // for a few seconds as a lost connection is, then reported as away: never as an error of
         // the database.
         const QDeadlineTimer deadline(5000);
+        bool triedAgainAtOnce = false;
         for (;;) {
             if (db.open()) {
                 try {
@@ -253,6 +254,12 @@ void openPostgres(const QString& connectionName, const EngineConfig& config, con
                 sql::logFailure(u"connect"_s, db.lastError());
                 // One that answers and refuses (an unknown user or database) is shown in its own words.
                 const PGPing ping = PQping(conninfo(config).constData());
+                // A server that was starting up a moment ago may accept by now: its refusal is not
+                // its last word until the next try is refused too.
+                if (ping == PQPING_OK && !triedAgainAtOnce) {
+                    triedAgainAtOnce = true;
+                    continue;
+                }
                 unreachable = ping == PQPING_NO_RESPONSE || ping == PQPING_REJECT;
                 error = unreachable ? unreachableText(u"Opening the database"_s, description)
                                     : u"%1\nDatabase: %2"_s.arg(sql::engineText(db.lastError()), description);

@@ -98,7 +98,7 @@ const QString kRules =
     "нему позже. Ответ окончательный; правильные ответы показываются только в конце.\n"
     "Одна ошибка добавляет 5 дополнительных вопросов и 5 минут, ошибки в двух разных блоках — 10 вопросов и "
     "10 минут; в дополнительных вопросах ошибаться нельзя.\n"
-    "Вариант ответа выбирается мышью или клавишами 1–5.\n\n"
+    "Вариант ответа выбирается мышью или клавишами 1–5, ответ — кнопкой «Ответить» или клавишей Enter.\n\n"
     "Внимание: если закрыть это окно или завершить программу во время экзамена, экзамен засчитывается как "
     "не сданный и записывается как попытка."_s;
 
@@ -319,6 +319,13 @@ void TicketExamForm::keyPressEvent(QKeyEvent* event)
     const int key = event->key();
     if (m_state == State::Running && key >= Qt::Key_1 && key <= Qt::Key_5) {
         controls::guarded([&] { chooseOption(key - Qt::Key_0); });
+        return;
+    }
+    // Enter answers, so the keyboard alone takes the exam; the buttons of the window do not take
+    // it as a click outside a dialog.
+    if (m_state == State::Running && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        if (AnswerButton->isEnabled())
+            controls::guarded([this] { answerClick(); });
         return;
     }
     QWidget::keyPressEvent(event);

@@ -267,17 +267,21 @@ private slots:
     }
 
     // A server that shuts down can take a workstation's connection and end it before the tables
-    // are checked, at the first sign-in. That is the server away for a moment: the connection is
-    // opened again, or the one message says the server cannot be reached; never the server's own
-    // words.
-    void connectionEndedBeforeItsFirstStatement_data()
+    // are checked, at the first sign-in; one that starts up refuses it, and may accept the next a
+    // moment later. Either is the server away for a moment: the connection is opened again, or the
+    // one message says the server cannot be reached; never the server's own words.
+    void connectionEndedOrRefusedWhileOpening_data()
     {
-        QTest::addColumn<int>("sessionsEnded");
-        QTest::newRow("the first session ended") << 1;
-        QTest::newRow("every session ended") << 1000;
+        QTest::addColumn<bool>("refused");      // refused at its startup, else ended at its first statement
+        QTest::addColumn<int>("sessionsEnded"); // sessions so treated, the first ones opened
+        QTest::newRow("the first session ended") << false << 1;
+        QTest::newRow("every session ended") << false << 1000;
+        QTest::newRow("the first session refused, the server starting up") << true << 1;
+        QTest::newRow("every session refused, the server starting up") << true << 1000;
     }
-    void connectionEndedBeforeItsFirstStatement()
+    void connectionEndedOrRefusedWhileOpening()
     {
+        QFETCH(bool, refused);
         QFETCH(int, sessionsEnded);
         TempDatabase database;
         database.addUser(u"ivan"_s, u"x"_s, u"3"_s, u"-1"_s, u"2"_s, u"1"_s);
@@ -285,15 +289,21 @@ private slots:
         QTemporaryDir dir;
         db::Session session;
         registerThroughProxy(session, dir.path(), proxy, database);
-        proxy.endNewSessionsAtFirstStatement(sessionsEnded);
+        const auto treatNewSessions = [&](int count) {
+            if (refused)
+                proxy.refuseNewSessions(count);
+            else
+                proxy.endNewSessionsAtFirstStatement(count);
+        };
+        treatNewSessions(sessionsEnded);
         if (sessionsEnded > 1) {
             try {
                 session.connection(u"GAI"_s);
-                QFAIL("a connection opened although the server ended every session");
+                QFAIL("a connection opened although the server ended or refused every session");
             } catch (const db::ServerUnreachableError& e) {
                 verifyClearMessage(e, u"Opening the database"_s);
             }
-            proxy.endNewSessionsAtFirstStatement(0);
+            treatNewSessions(0);
         }
         auto user = openUser(session, u"ivan"_s);
         QCOMPARE(user->fieldText(1), u"ivan"_s);
@@ -388,6 +398,27 @@ private slots:
         QCOMPARE(database.exec(u"SELECT \"ID\", \"AttemptKey\" FROM \"Attempts\""_s),
                  QStringList{u"%1|%2"_s.arg(id).arg(attempt.key)});
         QCOMPARE(user->fieldText(users::TriesU), u"1"_s);
+    }
+
+    // A server that answers and refuses (here: no such database) is not away: its refusal is shown
+    // in its own words, although a refusal is tried once more in case the server was only
+    // starting up.
+    void refusalIsShownInTheServersWords()
+    {
+        const QMap<QString, QString> server = testengine::serverParams();
+        QTemporaryDir dir;
+        writeServerConfig(dir.path(), server.value(u"host"_s), server.value(u"port"_s), u"gai_no_such_database"_s,
+                          server.value(u"user"_s));
+        db::Session session;
+        db::registerAlias(session, u"GAI"_s, dir.path(), u"PARADOX"_s);
+        try {
+            session.connection(u"GAI"_s);
+            QFAIL("a connection opened on a database that does not exist");
+        } catch (const db::ServerUnreachableError& e) {
+            QFAIL(qPrintable(u"taken for a server away: "_s + e.message()));
+        } catch (const db::DatabaseError& e) {
+            QVERIFY2(e.message().contains(u"\"gai_no_such_database\" does not exist"_s), qPrintable(e.message()));
+        }
     }
 
     // While the server is down every operation fails within the time with the one message, the

@@ -95,10 +95,14 @@ void choose(int place, Input input)
     }
 }
 
+// Chooses and answers: by the keyboard alone (Enter) after a key, by "Ответить" after a click.
 void answer(bool right, Input input = Input::Key)
 {
     choose(placeOf(right), input);
-    QTest::mouseClick(TicketForm->AnswerButton, Qt::LeftButton);
+    if (input == Input::Key)
+        QTest::keyClick(TicketForm->AnswerButton, Qt::Key_Return);
+    else
+        QTest::mouseClick(TicketForm->AnswerButton, Qt::LeftButton);
 }
 
 void startTicketExam()
@@ -230,6 +234,9 @@ private slots:
             QCOMPARE(TicketForm->QuestionLabel->text(), u"Вопрос 1. "_s + exam().question(0).text);
             QVERIFY(TicketForm->QuestionLabel->wordWrap());
             QVERIFY(!TicketForm->AnswerButton->isEnabled()); // nothing chosen yet
+            QTest::keyClick(TicketForm, Qt::Key_Return);     // and Enter answers nothing
+            QCOMPARE(exam().current(), 0);
+            QCOMPARE(exam().chosen(0), 0);
 
             // Questions 1 and 2 skipped; question 3 has five options, answered by key 5 ... .
             QTest::mouseClick(TicketForm->SkipButton, Qt::LeftButton);

@@ -19,8 +19,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The server's ErrorResponse as a backend sends it when the server shuts down.
-QByteArray goodbye()
+// A FATAL ErrorResponse as a backend sends it before it ends the session.
+QByteArray fatal(const char* code, const char* text)
 {
     QByteArray fields;
     const auto field = [&](char type, const char* value) {
@@ -30,14 +30,26 @@ QByteArray goodbye()
     };
     field('S', "FATAL");
     field('V', "FATAL");
-    field('C', "57P01");
-    field('M', "terminating connection due to administrator command");
+    field('C', code);
+    field('M', text);
     fields += '\0';
     QByteArray message(1, 'E');
     char length[4];
     qToBigEndian<quint32>(quint32(fields.size() + 4), length);
     message.append(length, 4);
     return message + fields;
+}
+
+// What a backend sends its session when the server shuts down.
+QByteArray goodbye()
+{
+    return fatal("57P01", "terminating connection due to administrator command");
+}
+
+// What a server starting up answers a new session.
+QByteArray startingUp()
+{
+    return fatal("57P03", "the database system is starting up");
 }
 
 // A connection to the test server: its Unix socket when GAI_TEST_PG names a folder, else TCP.
@@ -102,6 +114,7 @@ struct Carried {
     int server = -1; // -1 once the session was ended
     std::chrono::steady_clock::time_point closeAt;
     bool endAtFirstStatement = false;
+    bool refuseAtStartup = false;
     bool started = false; // the client's startup message has passed
     QByteArray startup;   // the client's untyped opening messages read so far
 };
@@ -143,8 +156,8 @@ void endSession(Carried& c, const QByteArray& bye, std::chrono::milliseconds clo
 }
 
 // Passes on what the client sent, following its startup; a session to be ended at its first
-// statement gets its goodbye instead of that statement. False when the client closed or a write
-// failed.
+// statement gets its goodbye instead of that statement, one to be refused the server's "starting
+// up" instead of its startup. False when the client closed or a write failed.
 bool passFromClient(Carried& c, const QByteArray& bye, std::chrono::milliseconds closeDelay)
 {
     char buffer[65536];
@@ -155,8 +168,13 @@ bool passFromClient(Carried& c, const QByteArray& bye, std::chrono::milliseconds
         endSession(c, bye, closeDelay);
         return true;
     }
-    if (!c.started)
+    if (!c.started) {
         followStartup(c, buffer, size_t(got));
+        if (c.started && c.refuseAtStartup) {
+            endSession(c, startingUp(), std::chrono::milliseconds(0));
+            return true;
+        }
+    }
     return writeAll(c.server, buffer, size_t(got));
 }
 
@@ -194,6 +212,12 @@ void SessionEndingProxy::endNewSessionsAtFirstStatement(int count)
 {
     const std::lock_guard lock(m_lock);
     m_endNew = count;
+}
+
+void SessionEndingProxy::refuseNewSessions(int count)
+{
+    const std::lock_guard lock(m_lock);
+    m_refuseNew = count;
 }
 
 int SessionEndingProxy::endSessions()
@@ -265,8 +289,9 @@ void SessionEndingProxy::run()
                     ::close(client);
                 } else {
                     const std::lock_guard lock(m_lock);
-                    carried.push_back({client, server, {}, m_endNew > 0, false, {}});
+                    carried.push_back({client, server, {}, m_endNew > 0, m_refuseNew > 0, false, {}});
                     m_endNew = std::max(m_endNew - 1, 0);
+                    m_refuseNew = std::max(m_refuseNew - 1, 0);
                 }
             }
         }
