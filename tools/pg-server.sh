@@ -62,12 +62,14 @@ if [ -z "$started" ]; then
     exit 1
 fi
 
+# The script tests stop, start and restart the server with. On a loaded machine a restart with many
+# sessions may take longer than pg_ctl's minute.
 {
     echo '#!/usr/bin/env bash'
     echo 'set -euo pipefail'
     printf 'case "$1" in\n'
-    printf '  stop) %s %q -D %q -m fast -w stop ;;\n' "${as_server[*]}" "$bindir/pg_ctl" "$dir/data"
-    printf '  start|restart) %s %q -D %q -l %q -m fast -w -o %q "$1" ;;\n' "${as_server[*]}" "$bindir/pg_ctl" \
+    printf '  stop) %s %q -D %q -m fast -w -t 180 stop ;;\n' "${as_server[*]}" "$bindir/pg_ctl" "$dir/data"
+    printf '  start|restart) %s %q -D %q -l %q -m fast -w -t 180 -o %q "$1" ;;\n' "${as_server[*]}" "$bindir/pg_ctl" \
         "$dir/data" "$dir/server.log" "$options"
     printf '  *) echo "usage: $0 stop|start|restart" >&2; exit 2 ;;\nesac >/dev/null\n'
 } >"$dir/ctl"

@@ -90,7 +90,7 @@ void controlServer(const QString& action)
         qFatal("%s the test server: GAI_TEST_PG_CTL names no script (tools/pg-server.sh)", qPrintable(action));
     QProcess p;
     p.start(ctl, {action});
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    if (!p.waitForFinished(200000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         qFatal("%s %s failed: %s", qPrintable(ctl), qPrintable(action), p.readAllStandardError().constData());
 }
 
