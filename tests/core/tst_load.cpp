@@ -397,12 +397,11 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         std::vector<Tally> tallies(workstations);
-        int restarts = 0;
-        QStringList restartTimes; // how long each restart took, as pg_ctl waits for it
+        std::atomic<int> restarts = 0; // counted as each begins: a restart that fails ends the run
+        QStringList restartTimes;      // how long each restart took, as pg_ctl waits for it
         if (server) {
             std::atomic<int> acknowledged = 0;
             std::atomic<int> running = workstations;
-            std::atomic<int> restartsBegun = 0;
             std::atomic<int> waiting = 0;
             // The restarts come as shares of the exams are in; restarts that take long (a loaded
             // machine, many restarts) may fall behind. A workstation's last exam waits for the
@@ -411,7 +410,7 @@ private slots:
                 if (round < rounds - 1)
                     return;
                 ++waiting;
-                while (restartsBegun < wantedRestarts)
+                while (restarts < wantedRestarts)
                     QThread::msleep(5);
                 --waiting;
             };
@@ -434,10 +433,9 @@ private slots:
                 if (restarts < wantedRestarts && due) {
                     QElapsedTimer restartTimer;
                     restartTimer.start();
-                    ++restartsBegun;
+                    ++restarts;
                     testengine::controlServer(u"restart"_s);
                     restartTimes.append(u"%1 s"_s.arg(restartTimer.elapsed() / 1000.0, 0, 'f', 1));
-                    ++restarts;
                 } else {
                     QThread::msleep(5);
                 }
@@ -512,7 +510,7 @@ private slots:
             {u"messages shown"_s,
              u"%1 (the recording waited for the server; the next press recorded it)"_s.arg(messages)},
             {u"restarts"_s,
-             restartTimes.isEmpty() ? u"0"_s : u"%1 (%2)"_s.arg(restarts).arg(restartTimes.join(u", "_s))},
+             restartTimes.isEmpty() ? u"0"_s : u"%1 (%2)"_s.arg(restarts.load()).arg(restartTimes.join(u", "_s))},
             {u"reconnects"_s, QString::number(reconnects)},
             {u"retries"_s, QString::number(retries)},
             {u"starts repeated"_s, u"%1 (the server was away while the questions were read)"_s.arg(repeated)},
@@ -538,7 +536,7 @@ private slots:
         // A restart must cost nobody an exam: every one of them was recorded, at once or at the
         // examinee's next press.
         QCOMPARE(recorded.size(), workstations * rounds);
-        QCOMPARE(restarts, wantedRestarts);
+        QCOMPARE(restarts.load(), wantedRestarts);
         // Each restart ended every workstation's connection; workstations still running after it
         // opened theirs again.
         if (restarts > 0)
