@@ -12,52 +12,27 @@
 # With GAI_PG_MISSING_STATUS set, a machine without the server binaries ends with that status.
 set -euo pipefail
 
-bindir=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
-if [ -z "$bindir" ] || [ ! -x "$bindir/pg_basebackup" ]; then
-    echo "pg-failover: no PostgreSQL server binaries under /usr/lib/postgresql (package postgresql)" >&2
-    exit "${GAI_PG_MISSING_STATUS:-1}"
-fi
+# shellcheck source=tools/pg-common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/pg-common.sh"
+pg_setup failover
 
-dir=$(mktemp -d "${TMPDIR:-/tmp}/gai-failover.XXXXXX")
-chmod 755 "$dir"
-mkdir "$dir/socket"
-as_server=()
-if [ "$(id -u)" -eq 0 ]; then
-    chown postgres: "$dir" "$dir/socket"
-    as_server=(runuser -u postgres --)
-fi
-
-stop_servers() {
-    for data in "$dir/primary" "$dir/standby"; do
-        if [ -f "$data/postmaster.pid" ]; then
-            "${as_server[@]}" "$bindir/pg_ctl" -D "$data" -m immediate -w stop >/dev/null 2>&1 || true
-        fi
-    done
-    rm -rf "$dir"
-}
-trap stop_servers EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-
-run() { "${as_server[@]}" "$@" >>"$dir/setup.log" 2>&1 || { cat "$dir/setup.log" >&2; exit 1; }; }
-
-# Two ports picked at random; only the unix socket listens (listen_addresses empty).
-primary_port=$((20000 + RANDOM % 15000))
-standby_port=$((35000 + RANDOM % 15000))
-options() { echo "-k $dir/socket -p $1 -c listen_addresses= -c fsync=off"; }
-
-run "$bindir/initdb" -D "$dir/primary" -U postgres -A trust -E UTF8 --locale=C.UTF-8 --no-sync
-run "$bindir/pg_ctl" -D "$dir/primary" -l "$dir/primary.log" -w -o "$(options $primary_port)" start
-run "$bindir/psql" -h "$dir/socket" -p "$primary_port" -U postgres -d postgres -Atqc "CREATE DATABASE gai_failover"
-run "$bindir/pg_basebackup" -h "$dir/socket" -p "$primary_port" -U postgres -D "$dir/standby" -R -X stream -c fast --no-sync
-run "$bindir/pg_ctl" -D "$dir/standby" -l "$dir/standby.log" -w -o "$(options $standby_port)" start
+# Only the unix sockets listen (listen_addresses empty).
+pg_init "$dir/primary"
+pg_start "$dir/primary" "$dir/primary.log" -c listen_addresses=
+primary_port=$port
+pg_run psql -h "$dir/socket" -p "$primary_port" -U postgres -d postgres -Atqc "CREATE DATABASE gai_failover"
+pg_clusters+=("$dir/standby")
+pg_run pg_basebackup -h "$dir/socket" -p "$primary_port" -U postgres -D "$dir/standby" -R -X stream -c fast --no-sync
+pg_start "$dir/standby" "$dir/standby.log" -c listen_addresses=
+standby_port=$port
 
 {
     echo '#!/usr/bin/env bash'
     echo 'set -euo pipefail'
     printf 'case "$1" in\n'
-    printf '  failover) %s %q -D %q -m fast -w stop; %s %q -D %q -w promote ;;\n' \
-        "${as_server[*]}" "$bindir/pg_ctl" "$dir/primary" "${as_server[*]}" "$bindir/pg_ctl" "$dir/standby"
+    printf '  failover) %s %q -D %q -m fast -w -t %s stop; %s %q -D %q -w -t %s promote ;;\n' \
+        "${as_server[*]}" "$bindir/pg_ctl" "$dir/primary" "$pg_wait" "${as_server[*]}" "$bindir/pg_ctl" "$dir/standby" \
+        "$pg_wait"
     printf '  *) echo "usage: $0 failover" >&2; exit 2 ;;\nesac >/dev/null\n'
 } >"$dir/ctl"
 chmod 755 "$dir/ctl"
