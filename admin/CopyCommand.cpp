@@ -26,10 +26,8 @@ namespace {
 
 qint64 rowCount(const QSqlDatabase& database, const db::schema::Table& table)
 {
-    QSqlQuery q(database);
-    if (!q.exec(u"SELECT COUNT(*) FROM "_s + quoteIdentifier(table.name)) || !q.next())
-        throw Failure{engineText(q)};
-    return q.value(0).toLongLong();
+    QSqlQuery q = db::sql::exec(database, u"SELECT COUNT(*) FROM "_s + quoteIdentifier(table.name));
+    return q.next() ? q.value(0).toLongLong() : 0;
 }
 
 // The embedded database to copy from, opened for reading only.

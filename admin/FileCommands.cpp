@@ -94,10 +94,8 @@ void addProblem(bank::Problems& problems, const csv::Error& error)
 
 qint64 rowCount(const QSqlDatabase& database, const QString& table)
 {
-    QSqlQuery q(database);
-    if (!q.exec(u"SELECT COUNT(*) FROM "_s + db::sql::quoteIdentifier(table)) || !q.next())
-        throw Failure{db::sql::engineText(q)};
-    return q.value(0).toLongLong();
+    QSqlQuery q = db::sql::exec(database, u"SELECT COUNT(*) FROM "_s + db::sql::quoteIdentifier(table));
+    return q.next() ? q.value(0).toLongLong() : 0;
 }
 
 QVariant textValue(const QString& text)

@@ -60,22 +60,15 @@ qint64 copyRows(const QSqlDatabase& from, const QSqlDatabase& to, const QString&
 // How many rows `table` of the copy holds already.
 qint64 rowsIn(const QSqlDatabase& to, const QString& table)
 {
-    QSqlQuery q(to);
-    if (!q.exec(u"SELECT COUNT(*) FROM "_s + quoteIdentifier(table)) || !q.next())
-        throw Failure{engineText(q)};
-    return q.value(0).toLongLong();
+    QSqlQuery q = db::sql::exec(to, u"SELECT COUNT(*) FROM "_s + quoteIdentifier(table));
+    return q.next() ? q.value(0).toLongLong() : 0;
 }
 
 // The columns of `names` the embedded file's table has: a file of an older program lacks the later
 // ones, which then take their defaults.
 QStringList presentColumns(const QSqlDatabase& sqlite, const QString& table, const QStringList& names)
 {
-    QSqlQuery q(sqlite);
-    q.setForwardOnly(true);
-    q.prepare(u"SELECT name FROM pragma_table_info(?)"_s);
-    q.bindValue(0, table);
-    if (!q.exec())
-        throw Failure{engineText(q)};
+    QSqlQuery q = db::sql::exec(sqlite, u"SELECT name FROM pragma_table_info(?)"_s, {table});
     QStringList present;
     while (q.next())
         present.append(q.value(0).toString());
@@ -96,8 +89,8 @@ RecordsCopied copyRecords(const QSqlDatabase& from, const QSqlDatabase& to, db::
     if (const qint64 held = rowsIn(to, attempts); held != 0)
         throw Failure{u"the database already holds %1 recorded attempts: copy only into empty tables"_s.arg(held)};
     RecordsCopied copied;
-    if (!db::records::tableExists(from, db::Dialect::Sqlite, attempts) ||
-        !db::records::tableExists(from, db::Dialect::Sqlite, answers))
+    if (!db::sql::tableExists(from, db::Dialect::Sqlite, attempts) ||
+        !db::sql::tableExists(from, db::Dialect::Sqlite, answers))
         return copied;
     copied.attempts =
         copyRows(from, to, attempts, presentColumns(from, attempts, db::records::attemptColumns()), u"\"ID\""_s);
@@ -105,10 +98,8 @@ RecordsCopied copyRecords(const QSqlDatabase& from, const QSqlDatabase& to, db::
                               u"\"AttemptID\", \"Position\""_s);
     // Keys written by hand: the server's generator goes on after the highest.
     if (dialect == db::Dialect::Postgres && copied.attempts > 0) {
-        QSqlQuery q(to);
-        if (!q.exec(u"SELECT setval(pg_get_serial_sequence('%1', 'ID'), (SELECT MAX(\"ID\") FROM %1))"_s.arg(
-                quoteIdentifier(attempts))))
-            throw Failure{engineText(q)};
+        db::sql::exec(to, u"SELECT setval(pg_get_serial_sequence('%1', 'ID'), (SELECT MAX(\"ID\") FROM %1))"_s.arg(
+                              quoteIdentifier(attempts)));
     }
     return copied;
 }
@@ -118,7 +109,7 @@ qint64 copyQuestionDetails(const QSqlDatabase& from, const QSqlDatabase& to, int
     const QString table = db::details::table();
     if (const qint64 held = rowsIn(to, table); held != 0)
         throw Failure{u"the database already holds %1 rows of %2: copy only into empty tables"_s.arg(held).arg(table)};
-    if (!db::records::tableExists(from, db::Dialect::Sqlite, table))
+    if (!db::sql::tableExists(from, db::Dialect::Sqlite, table))
         return 0;
     const QStringList columns = db::details::columns();
     return copyRows(

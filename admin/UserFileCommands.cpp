@@ -136,10 +136,7 @@ void checkTarget(const CommandContext& context, const QSqlDatabase& database, co
                           .arg(existing)};
     if (existing == 0)
         return;
-    QSqlQuery q(database);
-    q.setForwardOnly(true);
-    if (!q.exec(u"SELECT %1 FROM %2"_s.arg(quoteIdentifier(kLogin), quoteIdentifier(kTable))))
-        throw Failure{engineText(q)};
+    QSqlQuery q = db::sql::exec(database, u"SELECT %1 FROM %2"_s.arg(quoteIdentifier(kLogin), quoteIdentifier(kTable)));
     QSet<QString> logins;
     while (q.next())
         logins.insert(q.value(0).toString());

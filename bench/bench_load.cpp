@@ -7,10 +7,10 @@
 // benchmark makes a database of its own there and drops it at the end. Without a server every
 // case is skipped, with the reason in the results.
 #include "core/AttemptRecord.h"
-#include "db/EngineConfig.h"
 #include "db/Errors.h"
 #include "db/Query.h"
 #include "db/Session.h"
+#include "db/Settings.h"
 #include "db/SqlToolkit.h"
 
 #include <QCoreApplication>
@@ -53,7 +53,7 @@ public:
             return;
         m_name = u"gai_bench_load_%1"_s.arg(QCoreApplication::applicationPid());
         admin(u"CREATE DATABASE %1"_s.arg(db::sql::quoteIdentifier(m_name)));
-        QFile conf(QDir(m_dir.path()).filePath(db::engineConfigFileName()));
+        QFile conf(QDir(m_dir.path()).filePath(db::settingsFileName()));
         QString text = u"[GAI]\nDRIVER=POSTGRESQL\nDATABASE=%1\n"_s.arg(m_name);
         for (const QString& key : {u"host"_s, u"port"_s, u"user"_s})
             if (m_server.contains(key))

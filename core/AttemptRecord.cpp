@@ -3,6 +3,7 @@
 #include "db/Convert.h"
 #include "db/Errors.h"
 #include "db/Query.h"
+#include "db/Reconnect.h"
 #include "db/RecordsSchema.h"
 #include "db/Schema.h"
 #include "db/SqlToolkit.h"
@@ -22,7 +23,9 @@ namespace {
 namespace users = db::schema::users;
 using db::sql::quoteIdentifier;
 
-// Two exams of the same user rarely end in the same moment, and a lost answer is rarer still.
+// Tries of one recording that another workstation's write of the same row, or a commit whose answer
+// was lost on a connection still open, sends round again. Two exams of the same user rarely end in
+// the same moment, and a lost answer is rarer still. A lost connection is withReconnect's.
 constexpr int kTries = 5;
 
 std::function<void()>& afterCommit()
@@ -40,45 +43,28 @@ std::function<void()>& afterCommit()
 // The ID of the attempt with this key, or 0 when none was written.
 qint64 findAttempt(const QSqlDatabase& database, const QString& key)
 {
-    QSqlQuery q(database);
-    q.setForwardOnly(true);
-    if (!q.prepare(
-            u"SELECT \"ID\" FROM %1 WHERE \"AttemptKey\" = ?"_s.arg(quoteIdentifier(db::records::attemptsTable()))))
-        fail(q);
-    q.bindValue(0, key);
-    if (!q.exec())
-        fail(q);
+    QSqlQuery q = db::sql::exec(
+        database,
+        u"SELECT \"ID\" FROM %1 WHERE \"AttemptKey\" = ?"_s.arg(quoteIdentifier(db::records::attemptsTable())), {key},
+        db::LockedError::Operation::Save);
     return q.next() ? q.value(0).toLongLong() : 0;
 }
 
 qint64 insertAttempt(const QSqlDatabase& database, const Attempt& attempt, qint64 userId, const QString& login,
                      db::Dialect dialect)
 {
-    QSqlQuery q(database);
-    q.setForwardOnly(true);
     QString sql = u"INSERT INTO %1 (\"AttemptKey\", \"UserID\", \"NameU\", \"StartedAt\", \"FinishedAt\", "
                   "\"Workstation\", \"Questions\", \"RightAnswers\", \"Mode\", \"Ticket\", \"Passed\") "
                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s.arg(quoteIdentifier(db::records::attemptsTable()));
     if (dialect == db::Dialect::Postgres)
         sql += u" RETURNING \"ID\""_s;
-    if (!q.prepare(sql))
-        fail(q);
-    const QVariantList values{attempt.key,
-                              userId,
-                              login,
-                              recordTime(attempt.startedAt),
-                              recordTime(attempt.finishedAt),
-                              attempt.workstation,
-                              attempt.questionCount(),
-                              attempt.rightAnswers(),
-                              attempt.mode,
-                              attempt.ticket.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : attempt.ticket,
-                              attempt.passed ? QVariant(*attempt.passed ? 1 : 0)
-                                             : QVariant(QMetaType::fromType<int>())};
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values.at(i));
-    if (!q.exec())
-        fail(q);
+    QSqlQuery q =
+        db::sql::exec(database, sql,
+                      {attempt.key, userId, login, recordTime(attempt.startedAt), recordTime(attempt.finishedAt),
+                       attempt.workstation, attempt.questionCount(), attempt.rightAnswers(), attempt.mode,
+                       attempt.ticket.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : attempt.ticket,
+                       attempt.passed ? QVariant(*attempt.passed ? 1 : 0) : QVariant(QMetaType::fromType<int>())},
+                      db::LockedError::Operation::Save);
     if (dialect == db::Dialect::Postgres)
         return q.next() ? q.value(0).toLongLong() : 0;
     return q.lastInsertId().toLongLong();
@@ -169,43 +155,25 @@ QString recordTime(const QDateTime& time)
 
 qint64 recordAttempt(db::Query& user, const db::Connection& connection, const Attempt& attempt, bool triedBefore)
 {
-    const QString what = u"Recording the exam"_s;
     const QSqlDatabase database = connection.database();
-    // An earlier call may have failed after its commit was sent (the server went away before it
-    // answered): its key tells.
+    // An earlier call, or an earlier try, may have failed after its commit was sent (the server
+    // went away before it answered): the key tells.
     bool outcomeUnknown = triedBefore;
-    for (int tryNumber = 1;; ++tryNumber) {
-        if (tryNumber > 1)
-            connection.noteRetry();
-        // A connection lost before this try is opened again first: what follows reaches the server.
-        connection.reopen(what);
+    bool commitSent = false;
+    // One try on an open connection. Run again after a loss: before the commit the server rolled
+    // everything back, so it simply starts over; after it, the key decides.
+    const auto recordOnce = [&]() -> qint64 {
+        commitSent = false;
         if (outcomeUnknown) {
-            qint64 found = 0;
-            try {
-                found = findAttempt(database, attempt.key);
-            } catch (const db::DatabaseError&) {
-                if (!connection.lost())
-                    throw;
-                // Lost before or during the look-up: the next try opens the connection again.
-                if (tryNumber >= kTries)
-                    throw db::ServerUnreachableError(connection.unreachableMessage(what));
-                continue;
-            }
-            if (found) {
+            if (const qint64 found = findAttempt(database, attempt.key)) {
                 reread(user);
                 return found;
             }
         }
-        try {
-            user.refreshRecord();
-        } catch (const db::ServerUnreachableError&) {
-            // Said as what the person was doing, not as the read it took.
-            throw db::ServerUnreachableError(connection.unreachableMessage(what));
-        }
+        user.refreshRecord();
         const int tries = db::convert::toInt(user.fieldText(users::TriesU));
         const int best = db::convert::toInt(user.fieldText(users::BestU));
         const int right = attempt.rightAnswers();
-        bool committed = false;
         try {
             db::sql::Transaction transaction(database);
             // The attempt's row comes first: on the embedded engine a transaction that begins by
@@ -218,31 +186,36 @@ qint64 recordAttempt(db::Query& user, const db::Connection& connection, const At
             if (best < right)
                 user.setFieldText(users::BestU, db::convert::fromInt(right));
             user.post();
-            committed = true; // from here on a failure leaves the outcome unknown
+            commitSent = true; // from here on a failure leaves the outcome unknown
             transaction.commit();
             if (afterCommit())
                 afterCommit()();
             return id;
+        } catch (...) {
+            // Before the message, too: the examinee's next press edits the row afresh.
+            leaveEdit(user);
+            outcomeUnknown = outcomeUnknown || commitSent;
+            throw;
+        }
+    };
+    for (int tryNumber = 1;; ++tryNumber) {
+        try {
+            return db::withReconnect(connection, u"Recording the exam"_s, recordOnce);
+        } catch (const db::ServerUnreachableError&) {
+            throw; // the server is away: nothing more is asked of it now
         } catch (const db::ConflictError&) {
             reread(user);
             if (tryNumber >= kTries)
                 throw;
         } catch (const db::DatabaseError&) {
-            // A lost connection took the transaction with it: the server rolled back all that
-            // was not committed, so it is run again once the connection is open again.
-            const bool lost = connection.lost();
-            if (lost) {
-                leaveEdit(user);         // before the message, too: the examinee's next press tries again
-                connection.reopen(what); // fails with the message that the server is away
-            }
             reread(user);
-            if ((!committed && !lost) || tryNumber >= kTries)
+            if (!commitSent || tryNumber >= kTries)
                 throw;
-            outcomeUnknown = outcomeUnknown || committed;
         } catch (...) {
             reread(user);
             throw;
         }
+        connection.noteRetry();
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/Settings.h"
+
 #include <QString>
 
 // The office's own settings in gai.conf, beside the engine's section of the alias:
@@ -10,8 +12,8 @@
 //   [EXAM]
 //   MODE=TICKETS          ; the ticket exam; ALL (the default) asks every question of the table
 //
-// Sections of other names belong to the engine (db/EngineConfig.h), which checks the file's
-// syntax as a whole when the alias is registered.
+// The file's form, and its reading once per process, are db/Settings.h's; the engine's section of
+// the alias is db/EngineConfig.h's.
 namespace core {
 
 enum class ExamMode { All, Tickets };
@@ -22,10 +24,14 @@ struct OfficeSettings {
     ExamMode examMode = ExamMode::All;
 };
 
-// Reads the office's settings from gai.conf in `aliasFolder`; the defaults when there is no such
-// file. A file that cannot be read, an unknown key of [EXAM], a second or an unknown MODE is a
-// DatabaseError naming the file and the line, as the engine's settings are. [PROTOCOLS] takes its
-// FOLDER as written (a Windows path keeps its backslashes) and ignores what it does not know.
+// The office's settings from the settings file of `aliasFolder`; the defaults without one. An
+// unknown key of [EXAM], a second or an unknown MODE is a DatabaseError naming the file and the
+// line, as the engine's settings are. [PROTOCOLS] takes its FOLDER as written (a Windows path
+// keeps its backslashes) and ignores what it does not know.
+OfficeSettings officeSettings(const db::SettingsFile& file, const QString& aliasFolder);
+
+// The office's settings from gai.conf in `aliasFolder` (db::readSettings: read once; a damaged
+// file is reported at every call).
 OfficeSettings readOfficeSettings(const QString& aliasFolder);
 
 } // namespace core

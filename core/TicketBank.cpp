@@ -3,6 +3,7 @@
 #include "db/Convert.h"
 #include "db/Errors.h"
 #include "db/QuestionDetails.h"
+#include "db/Reconnect.h"
 #include "db/Schema.h"
 #include "db/Session.h"
 #include "db/SqlToolkit.h"
@@ -79,10 +80,7 @@ std::optional<TicketQuestion> readQuestion(const QSqlQuery& q)
 
 QList<TicketQuestion> readRows(const db::Connection& connection)
 {
-    QSqlQuery q(connection.database());
-    q.setForwardOnly(true);
-    if (!q.prepare(bankStatement()) || !q.exec())
-        throw db::DatabaseError(db::sql::engineText(q));
+    QSqlQuery q = db::sql::exec(connection.database(), bankStatement(), {}, db::LockedError::Operation::Read);
     QList<TicketQuestion> rows;
     // A question that cannot be asked keeps its place with number 0, so its block is incomplete.
     while (q.next()) {
@@ -114,19 +112,8 @@ const Option* TicketQuestion::option(int number) const
 
 Bank loadBank(const db::Connection& connection)
 {
-    const QString what = u"Reading the tickets"_s;
-    connection.reopen(what);
-    QList<TicketQuestion> rows;
-    try {
-        rows = readRows(connection);
-    } catch (const db::DatabaseError&) {
-        // A server connection found lost by the statement is opened again and read once more;
-        // reopen() fails with the message that the server is away.
-        if (!connection.lost())
-            throw;
-        connection.reopen(what);
-        rows = readRows(connection);
-    }
+    QList<TicketQuestion> rows =
+        db::withReconnect(connection, u"Reading the tickets"_s, [&] { return readRows(connection); });
 
     // ticket -> number -> question, numbers 1 to 20 of the questions that can be asked.
     QMap<int, QMap<int, TicketQuestion>> tickets;

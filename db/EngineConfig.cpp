@@ -3,9 +3,6 @@
 #include "db/Errors.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QStringDecoder>
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
@@ -21,64 +18,42 @@ const QStringList kKeys{u"DRIVER"_s,   u"SERVICE"_s, u"HOST"_s,         u"PORT"_
 constexpr int kMaxLockTimeout = 600;
 constexpr int kMaxStatementTimeout = 86400;
 
+// The engine's settings of one alias, from the section of that name.
 class Reader {
 public:
-    Reader(QString file, QString alias) : m_file(std::move(file)), m_alias(std::move(alias)) {}
+    Reader(SettingsFile file, QString alias) : m_file(std::move(file)), m_alias(std::move(alias)) {}
 
     EngineConfig read()
     {
-        const QFileInfo info(m_file);
-        if (!info.exists())
+        const QList<SettingsFile::Section> sections = m_file.sectionsNamed(m_alias);
+        if (sections.isEmpty())
             return {};
-        if (!info.isFile())
-            throw DatabaseError(u"Cannot read %1: it is not a file"_s.arg(nativeFile()));
-        QFile f(m_file);
-        if (!f.open(QIODevice::ReadOnly))
-            throw DatabaseError(u"Cannot read %1: %2"_s.arg(nativeFile(), f.errorString()));
-        const QByteArray content = f.readAll();
-        if (f.error() != QFileDevice::NoError)
-            throw DatabaseError(u"Cannot read %1: %2"_s.arg(nativeFile(), f.errorString()));
-
-        const QList<QByteArray> lines = content.split('\n');
-        for (int i = 0; i < lines.size(); ++i) {
-            m_line = i + 1;
-            QByteArray raw = lines.at(i);
-            if (i == 0 && raw.startsWith("\xEF\xBB\xBF"))
-                raw.remove(0, 3);
-            QStringDecoder decode(QStringDecoder::Utf8);
-            const QString text = decode(raw);
-            if (decode.hasError())
-                fail(u"the line is not UTF-8 text"_s);
-            readLine(text.trimmed());
+        for (const SettingsFile::Entry& entry : sections.constFirst().entries) {
+            m_line = entry.line;
+            readEntry(entry.key, entry.value);
         }
-        if (!m_seenAlias)
-            return {};
-        if (m_driverLine == 0) {
-            m_line = m_sectionLine;
-            fail(u"section [%1] names no DRIVER (PARADOX or POSTGRESQL)"_s.arg(m_alias));
-        }
-        if (m_config.ports.size() > 1 && m_config.ports.size() != m_config.hosts().size()) {
-            m_line = m_portLine;
-            fail(u"PORT lists %1 ports for %2 servers in HOST: give one port for all of them or one for each"_s.arg(
-                QString::number(m_config.ports.size()), QString::number(m_config.hosts().size())));
-        }
+        if (sections.size() > 1)
+            m_file.fail(sections.at(1).line, u"section [%1] appears a second time"_s.arg(m_alias));
+        if (m_driverLine == 0)
+            m_file.fail(sections.constFirst().line,
+                        u"section [%1] names no DRIVER (PARADOX or POSTGRESQL)"_s.arg(m_alias));
+        if (m_config.ports.size() > 1 && m_config.ports.size() != m_config.hosts().size())
+            m_file.fail(
+                m_portLine,
+                u"PORT lists %1 ports for %2 servers in HOST: give one port for all of them or one for each"_s.arg(
+                    QString::number(m_config.ports.size()), QString::number(m_config.hosts().size())));
         if (m_config.ports.size() == 1) {
             m_config.port = m_config.ports.constFirst();
             m_config.ports.clear();
         }
-        if (m_config.driver == EngineConfig::Driver::Embedded && m_connectionLine != 0) {
-            m_line = m_connectionLine;
-            fail(u"connection settings need DRIVER=POSTGRESQL"_s);
-        }
-        m_config.file = m_file;
+        if (m_config.driver == EngineConfig::Driver::Embedded && m_connectionLine != 0)
+            m_file.fail(m_connectionLine, u"connection settings need DRIVER=POSTGRESQL"_s);
+        m_config.file = m_file.path();
         return m_config;
     }
 
 private:
-    [[noreturn]] void fail(const QString& what) const
-    {
-        throw DatabaseError(u"%1, line %2: %3"_s.arg(nativeFile(), QString::number(m_line), what));
-    }
+    [[noreturn]] void fail(const QString& what) const { m_file.fail(m_line, what); }
 
     int seconds(const QString& key, const QString& value, int most) const
     {
@@ -89,40 +64,14 @@ private:
         return number;
     }
 
-    QString nativeFile() const { return QDir::toNativeSeparators(m_file); }
-
-    void readLine(const QString& line)
+    void readEntry(const QString& written, const QString& value)
     {
-        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
-            return;
-        if (line.startsWith(u'[')) {
-            if (!line.endsWith(u']') || line.size() < 3)
-                fail(u"a section header is written [NAME]"_s);
-            const QString name = line.mid(1, line.size() - 2).trimmed();
-            m_inAlias = name.compare(m_alias, Qt::CaseInsensitive) == 0;
-            m_inSection = true;
-            if (m_inAlias) {
-                if (m_seenAlias)
-                    fail(u"section [%1] appears a second time"_s.arg(m_alias));
-                m_seenAlias = true;
-                m_sectionLine = m_line;
-            }
-            return;
-        }
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq <= 0)
-            fail(u"expected KEY=VALUE, a [section] or a comment, found \"%1\""_s.arg(line));
-        if (!m_inSection)
-            fail(u"a setting before the first [section]"_s);
-        if (!m_inAlias)
-            return; // other sections belong to other aliases
-        const QString key = line.left(eq).trimmed().toUpper();
-        const QString value = line.mid(eq + 1).trimmed();
+        const QString key = written.toUpper();
         if (key == u"PASSWORD"_s)
             fail(u"passwords do not belong in this file: keep them in libpq's password file (.pgpass) or "
                  "service file"_s);
         if (!kKeys.contains(key))
-            fail(u"unknown setting %1 (known: %2)"_s.arg(line.left(eq).trimmed(), kKeys.join(u", "_s)));
+            fail(u"unknown setting %1 (known: %2)"_s.arg(written, kKeys.join(u", "_s)));
         if (m_given.contains(key))
             fail(u"%1 is set a second time"_s.arg(key));
         m_given.append(key);
@@ -173,14 +122,10 @@ private:
         }
     }
 
-    QString m_file;
+    SettingsFile m_file;
     QString m_alias;
     EngineConfig m_config;
     int m_line = 0;
-    bool m_inSection = false;
-    bool m_inAlias = false;
-    bool m_seenAlias = false;
-    int m_sectionLine = 0;
     int m_driverLine = 0;
     int m_connectionLine = 0;
     int m_portLine = 0;
@@ -233,14 +178,14 @@ QString EngineConfig::description() const
     return text;
 }
 
-QString engineConfigFileName()
+EngineConfig engineConfig(const SettingsFile& file, const QString& alias)
 {
-    return u"gai.conf"_s;
+    return Reader(file, alias).read();
 }
 
 EngineConfig readEngineConfig(const QString& folder, const QString& alias)
 {
-    return Reader(QDir(folder).filePath(engineConfigFileName()), alias).read();
+    return engineConfig(readSettings(folder), alias);
 }
 
 } // namespace db

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "db/Settings.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-// Where an alias's tables live. Without a file gai.conf in the alias folder the alias is the
-// embedded database in that folder. Several workstations share one PostgreSQL server instead
-// when gai.conf holds a section named after the alias, for example:
+// Where an alias's tables live. Without a file gai.conf (Settings.h) in the alias folder the alias
+// is the embedded database in that folder. Several workstations share one PostgreSQL server
+// instead when gai.conf holds a section named after the alias, for example:
 //
 //   [GAI]
 //   DRIVER=POSTGRESQL
@@ -55,11 +57,14 @@ struct EngineConfig {
     QString description() const;
 };
 
-QString engineConfigFileName();
+// The engine of an alias, from the section of the settings file named after it; the embedded
+// database in the folder when there is none. The section given twice, an unknown key or driver, a
+// key given twice or without a value, a bad port or timeout, connection settings for the embedded
+// engine or a password is a DatabaseError naming the file and the line.
+EngineConfig engineConfig(const SettingsFile& file, const QString& alias);
 
-// Reads the engine of an alias from gai.conf in its folder. A file that cannot be read or
-// decoded, a line that is neither a [section], a comment (";" or "#") nor KEY=VALUE, an unknown
-// key or driver, a bad port or a password is a DatabaseError naming the file and the line.
+// The engine of an alias from gai.conf in its folder (readSettings: read once; a damaged file is
+// reported at every call).
 EngineConfig readEngineConfig(const QString& folder, const QString& alias);
 
 } // namespace db

@@ -1,6 +1,7 @@
 #include "db/PageReader.h"
 
 #include "db/Errors.h"
+#include "db/Reconnect.h"
 #include "db/SqlToolkit.h"
 
 #include <QSqlDriver>
@@ -18,9 +19,11 @@ namespace {
 
 using rowsql::PageRead;
 
+const QString kReading = u"Reading the data"_s;
+
 // Through Qt's driver: one forward-only prepared statement per kind of read, kept while the
 // result is open and while the connection is. A read on a server connection that was lost is
-// run once more on a fresh one.
+// run once more on a fresh one (withReconnect).
 class QueryPageReader : public RowPages::Reader {
 public:
     QueryPageReader(const Connection& connection, const schema::Table& table, const QStringList& whereColumns,
@@ -28,39 +31,15 @@ public:
         : m_connection(connection), m_table(table), m_whereColumns(whereColumns), m_values(whereValues)
     {
         // The server prepares it at once: a connection lost since the rows were counted is seen here.
-        onServer([this] { prepared(PageRead::AscendingFrom); });
+        withReconnect(m_connection, kReading, [this] { prepared(PageRead::AscendingFrom); });
     }
 
     void read(const RowPages::Request& request, QList<RowPages::Row>& rows) override
     {
-        onServer([&] { readOnce(request, rows); });
+        withReconnect(m_connection, kReading, [&] { readOnce(request, rows); });
     }
 
 private:
-    // Runs a step of reading, and once more on a fresh connection when the first try found the
-    // connection lost.
-    template <typename Step> void onServer(Step step)
-    {
-        const QString what = u"Reading the data"_s;
-        m_connection.reopen(what);
-        try {
-            step();
-            return;
-        } catch (const DatabaseError&) {
-            if (!m_connection.lost())
-                throw;
-        }
-        m_connection.reopen(what);
-        m_connection.noteRetry();
-        try {
-            step();
-        } catch (const DatabaseError&) {
-            if (m_connection.lost())
-                throw ServerUnreachableError(m_connection.unreachableMessage(what));
-            throw;
-        }
-    }
-
     void readOnce(const RowPages::Request& request, QList<RowPages::Row>& rows)
     {
         QSqlQuery& q = prepared(request.kind);

@@ -4,6 +4,7 @@
 #include "db/Errors.h"
 #include "db/LocalSql.h"
 #include "db/PageReader.h"
+#include "db/Reconnect.h"
 #include "db/RowCount.h"
 #include "db/RowStatements.h"
 #include "db/SqlToolkit.h"
@@ -207,53 +208,12 @@ void Query::close()
 
 QSqlQuery Query::run(const QString& sql, const QVariantList& values, LockedError::Operation operation) const
 {
-    QSqlQuery q(m_connection.database());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        sql::fail(q, operation);
-    sql::bindValues(q, values);
-    if (!q.exec())
-        sql::fail(q, operation);
-    return q;
-}
-
-void Query::ensureOpen(const QString& what) const
-{
-    if (!m_connection.lost())
-        return;
-    if (sql::inTransaction(m_connection.database()))
-        throw ConnectionLostError(m_connection.unreachableMessage(what));
-    m_connection.reopen(what);
-}
-
-bool Query::reopenAfterLoss(const QString& what) const
-{
-    if (!m_connection.lost())
-        return false;
-    // The server rolled the transaction back: its owner decides whether to run it again.
-    if (sql::inTransaction(m_connection.database()))
-        throw ConnectionLostError(m_connection.unreachableMessage(what));
-    m_connection.reopen(what);
-    return true;
+    return sql::exec(m_connection.database(), sql, values, operation);
 }
 
 QSqlQuery Query::read(const QString& sql, const QVariantList& values) const
 {
-    ensureOpen(kReading);
-    try {
-        return run(sql, values, LockedError::Operation::Read);
-    } catch (const DatabaseError&) {
-        if (!reopenAfterLoss(kReading))
-            throw;
-    }
-    m_connection.noteRetry();
-    try {
-        return run(sql, values, LockedError::Operation::Read);
-    } catch (const DatabaseError&) {
-        if (m_connection.lost())
-            throw ServerUnreachableError(m_connection.unreachableMessage(kReading));
-        throw;
-    }
+    return withReconnect(m_connection, kReading, [&] { return run(sql, values, LockedError::Operation::Read); });
 }
 
 std::optional<Query::Row> Query::rowByKey(const QVariant& key) const
@@ -586,19 +546,15 @@ void Query::post()
 
     // Insert: only the columns that were given a value; the table's defaults fill the rest.
     const rowsql::Statement insert = rowsql::insertReturningKey(*m_table, m_buffer, m_changed);
-    ensureOpen(kSaving);
-    QSqlQuery q;
-    try {
-        q = run(insert.sql, insert.values, LockedError::Operation::Save);
-    } catch (const DatabaseError&) {
-        // A new row has nothing to be recognised by but its values, which another row may hold
-        // as well: its fate is left to the user, who is told so.
-        if (!reopenAfterLoss(kSaving))
-            throw;
-        throw DatabaseError(u"Saving the new record: the connection to the database server was lost while it was "
-                            "being written, so it is not known whether it was saved. Look for it before entering it "
-                            "again."_s);
-    }
+    QSqlQuery q = withReconnect(
+        m_connection, kSaving, [&] { return run(insert.sql, insert.values, LockedError::Operation::Save); },
+        // A new row has nothing to be recognised by but its values, which another row may hold as
+        // well: its fate is left to the user, who is told so.
+        []() -> QSqlQuery {
+            throw DatabaseError(u"Saving the new record: the connection to the database server was lost while it "
+                                "was being written, so it is not known whether it was saved. Look for it before "
+                                "entering it again."_s);
+        });
     if (!q.next())
         throw DatabaseError(sql::engineText(q));
     const qint64 newKey = q.value(0).toLongLong();
@@ -614,44 +570,26 @@ void Query::post()
 
 void Query::writeUpdate(const rowsql::Statement& update)
 {
-    ensureOpen(kSaving);
-    try {
-        if (run(update.sql, update.values, LockedError::Operation::Save).numRowsAffected() == 0)
-            throw ConflictError(kConflictMessage);
-        return;
-    } catch (const ConflictError&) {
-        throw;
-    } catch (const DatabaseError&) {
-        if (!reopenAfterLoss(kSaving))
-            throw;
-    }
+    const auto write = [&] { return run(update.sql, update.values, LockedError::Operation::Save).numRowsAffected(); };
     // The answer was lost with the connection: the row tells whether the update was applied.
     // It holds what was written: done; what was read: written now; anything else: changed
     // meanwhile by another user. Never written twice.
-    const bool keyChanged = m_buffer.at(schema::kKeyColumn) != m_original.at(schema::kKeyColumn);
-    if (keyChanged) {
-        if (const std::optional<Row> moved = rowByKey(m_buffer.at(schema::kKeyColumn));
-            moved && sameRow(*moved, m_buffer))
-            return;
-    }
-    const std::optional<Row> now = rowByKey(m_original.at(schema::kKeyColumn));
-    if (now && !keyChanged && sameRow(*now, m_buffer))
-        return;
-    if (!now || !sameRow(*now, m_original) || runAgain(update, kSaving, LockedError::Operation::Save) == 0)
+    const auto writeUnlessApplied = [&]() -> int {
+        const bool keyChanged = m_buffer.at(schema::kKeyColumn) != m_original.at(schema::kKeyColumn);
+        if (keyChanged) {
+            if (const std::optional<Row> moved = rowByKey(m_buffer.at(schema::kKeyColumn));
+                moved && sameRow(*moved, m_buffer))
+                return 1;
+        }
+        const std::optional<Row> now = rowByKey(m_original.at(schema::kKeyColumn));
+        if (now && !keyChanged && sameRow(*now, m_buffer))
+            return 1;
+        if (!now || !sameRow(*now, m_original))
+            return 0;
+        return write();
+    };
+    if (withReconnect(m_connection, kSaving, write, writeUnlessApplied) == 0)
         throw ConflictError(kConflictMessage);
-}
-
-// A write found not applied, run once more on the connection opened again.
-int Query::runAgain(const rowsql::Statement& statement, const QString& what, LockedError::Operation operation) const
-{
-    m_connection.noteRetry();
-    try {
-        return run(statement.sql, statement.values, operation).numRowsAffected();
-    } catch (const DatabaseError&) {
-        if (m_connection.lost())
-            throw ServerUnreachableError(m_connection.unreachableMessage(what));
-        throw;
-    }
 }
 
 // After a write that may move rows: count again, forget the pages read, and stay on the
@@ -682,23 +620,17 @@ void Query::deleteRecord()
         cancel();
 
     const rowsql::Statement remove = rowsql::deleteRow(*m_table, storedRow(m_cur), m_connection.dialect);
-    ensureOpen(kDeleting);
-    try {
-        if (run(remove.sql, remove.values, LockedError::Operation::Delete).numRowsAffected() == 0)
-            throw ConflictError(kConflictMessage);
-    } catch (const ConflictError&) {
-        throw;
-    } catch (const DatabaseError&) {
-        if (!reopenAfterLoss(kDeleting))
-            throw;
-        // Whether the delete was applied is unknown: a row that is gone was deleted, one that
-        // still holds what was read is deleted now, any other was changed meanwhile.
+    const auto erase = [&] { return run(remove.sql, remove.values, LockedError::Operation::Delete).numRowsAffected(); };
+    // Whether the delete was applied is unknown: a row that is gone was deleted, one that still
+    // holds what was read is deleted now, any other was changed meanwhile.
+    const auto eraseUnlessApplied = [&]() -> int {
         const std::optional<Row> now = rowByKey(storedRow(m_cur).at(schema::kKeyColumn));
-        if (now && !sameRow(*now, storedRow(m_cur)))
-            throw ConflictError(kConflictMessage);
-        if (now && runAgain(remove, kDeleting, LockedError::Operation::Delete) == 0)
-            throw ConflictError(kConflictMessage);
-    }
+        if (!now)
+            return 1;
+        return sameRow(*now, storedRow(m_cur)) ? erase() : 0;
+    };
+    if (withReconnect(m_connection, kDeleting, erase, eraseUnlessApplied) == 0)
+        throw ConflictError(kConflictMessage);
 
     const int removed = m_cur;
     m_count -= 1;

@@ -142,15 +142,8 @@ private:
     QSqlQuery run(const QString& sql, const QVariantList& values, LockedError::Operation operation) const;
     // A read, run once more on a fresh connection when the server connection was lost.
     QSqlQuery read(const QString& sql, const QVariantList& values) const;
-    // Before a statement: a connection found lost earlier is opened again, so what follows is
-    // known to reach the server; inside a transaction that cannot be done (ConnectionLostError).
-    void ensureOpen(const QString& what) const;
-    // After a statement failed: true when the connection was lost and has been opened again, so
-    // the caller may resolve or repeat; false when the engine refused the statement itself.
-    bool reopenAfterLoss(const QString& what) const;
     // Writes an edited row; resolves a lost answer by reading the row back.
     void writeUpdate(const rowsql::Statement& update);
-    int runAgain(const rowsql::Statement& statement, const QString& what, LockedError::Operation operation) const;
     // The current row as the table holds it now, or none when it no longer exists.
     std::optional<Row> rowByKey(const QVariant& key) const;
     void reloadAfterWrite(qint64 keepKey);

@@ -13,49 +13,15 @@ namespace db::records {
 
 namespace {
 
-void exec(const QSqlDatabase& database, const QString& sql, const QString& where)
-{
-    QSqlQuery q(database);
-    if (!q.exec(sql))
-        throw DatabaseError(u"%1\n%2"_s.arg(sql::engineText(q), where));
-}
-
-} // namespace
-
-bool tableExists(const QSqlDatabase& database, Dialect dialect, const QString& name)
-{
-    QSqlQuery q(database);
-    q.setForwardOnly(true);
-    const QString sql = dialect == Dialect::Postgres
-                            ? u"SELECT COUNT(*) > 0 FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n "
-                              "ON n.oid = c.relnamespace WHERE c.relname = ? AND n.nspname = current_schema()"_s
-                            : u"SELECT COUNT(*) > 0 FROM sqlite_master WHERE type = 'table' AND name = ? "
-                              "COLLATE NOCASE"_s;
-    if (!q.prepare(sql))
-        throw DatabaseError(sql::engineText(q));
-    q.bindValue(0, name);
-    if (!q.exec() || !q.next())
-        throw DatabaseError(sql::engineText(q));
-    return q.value(0).toBool();
-}
-
-namespace {
-
 bool columnExists(const QSqlDatabase& database, Dialect dialect, const QString& table, const QString& column)
 {
-    QSqlQuery q(database);
-    q.setForwardOnly(true);
-    const QString sql = dialect == Dialect::Postgres
-                            ? u"SELECT COUNT(*) > 0 FROM information_schema.columns WHERE table_schema = "
-                              "current_schema() AND table_name = ? AND column_name = ?"_s
-                            : u"SELECT COUNT(*) > 0 FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE"_s;
-    if (!q.prepare(sql))
-        throw DatabaseError(sql::engineText(q));
-    q.bindValue(0, table);
-    q.bindValue(1, column);
-    if (!q.exec() || !q.next())
-        throw DatabaseError(sql::engineText(q));
-    return q.value(0).toBool();
+    QSqlQuery q = sql::exec(database,
+                            dialect == Dialect::Postgres
+                                ? u"SELECT COUNT(*) > 0 FROM information_schema.columns WHERE table_schema = "
+                                  "current_schema() AND table_name = ? AND column_name = ?"_s
+                                : u"SELECT COUNT(*) > 0 FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE"_s,
+                            {table, column});
+    return q.next() && q.value(0).toBool();
 }
 
 // The columns version 3 added to the records, with their definitions: what a database made by an
@@ -130,58 +96,54 @@ QString versionTable()
 
 int schemaVersion(const QSqlDatabase& database, Dialect dialect)
 {
-    QSqlQuery q(database);
-    q.setForwardOnly(true);
-    if (dialect == Dialect::Sqlite) {
-        if (!q.exec(u"PRAGMA user_version"_s) || !q.next())
-            throw DatabaseError(sql::engineText(q));
-        return q.value(0).toInt();
-    }
-    if (!tableExists(database, dialect, versionTable()))
+    if (dialect == Dialect::Postgres && !sql::tableExists(database, dialect, versionTable()))
         return 0;
-    if (!q.exec(u"SELECT MAX(\"version\") FROM %1"_s.arg(sql::quoteIdentifier(versionTable()))) || !q.next())
-        throw DatabaseError(sql::engineText(q));
-    return q.value(0).toInt();
+    QSqlQuery q =
+        sql::exec(database, dialect == Dialect::Sqlite
+                                ? u"PRAGMA user_version"_s
+                                : u"SELECT MAX(\"version\") FROM %1"_s.arg(sql::quoteIdentifier(versionTable())));
+    return q.next() ? q.value(0).toInt() : 0;
 }
 
 bool needsRecordTables(const QSqlDatabase& database, Dialect dialect)
 {
-    return schemaVersion(database, dialect) < kSchemaVersion || !tableExists(database, dialect, attemptsTable()) ||
-           !tableExists(database, dialect, answersTable()) || !tableExists(database, dialect, details::table());
+    return schemaVersion(database, dialect) < kSchemaVersion || !sql::tableExists(database, dialect, attemptsTable()) ||
+           !sql::tableExists(database, dialect, answersTable()) ||
+           !sql::tableExists(database, dialect, details::table());
 }
 
 QStringList createRecordTables(const QSqlDatabase& database, Dialect dialect, const QString& where)
 {
     QStringList created;
     for (const QString& table : {attemptsTable(), answersTable(), details::table()}) {
-        if (!tableExists(database, dialect, table))
+        if (!sql::tableExists(database, dialect, table))
             created.append(table);
     }
     for (const QString& statement : attemptsStatements(dialect) + details::createStatements(dialect))
-        exec(database, statement, where);
+        sql::exec(database, statement, {}, where);
     for (const AddedColumn& column : addedColumns()) {
         if (!columnExists(database, dialect, column.table, column.name))
-            exec(database,
-                 u"ALTER TABLE %1 ADD COLUMN %2 %3"_s.arg(sql::quoteIdentifier(column.table),
-                                                          sql::quoteIdentifier(column.name), column.definition),
-                 where);
+            sql::exec(database,
+                      u"ALTER TABLE %1 ADD COLUMN %2 %3"_s.arg(sql::quoteIdentifier(column.table),
+                                                               sql::quoteIdentifier(column.name), column.definition),
+                      {}, where);
     }
     // Only ever raised: a database a later program has moved on keeps its version.
     if (schemaVersion(database, dialect) >= kSchemaVersion)
         return created;
     if (dialect == Dialect::Sqlite) {
-        exec(database, u"PRAGMA user_version = %1"_s.arg(kSchemaVersion), where);
+        sql::exec(database, u"PRAGMA user_version = %1"_s.arg(kSchemaVersion), {}, where);
     } else {
         const QString table = sql::quoteIdentifier(versionTable());
-        exec(database,
-             u"CREATE TABLE IF NOT EXISTS %1 (\"one\" BOOLEAN PRIMARY KEY DEFAULT TRUE CHECK (\"one\"), "
-             "\"version\" INTEGER NOT NULL)"_s.arg(table),
-             where);
-        exec(database,
-             u"INSERT INTO %1 (\"version\") VALUES (%2) ON CONFLICT (\"one\") DO UPDATE SET \"version\" = "
-             "EXCLUDED.\"version\""_s.arg(table)
-                 .arg(kSchemaVersion),
-             where);
+        sql::exec(database,
+                  u"CREATE TABLE IF NOT EXISTS %1 (\"one\" BOOLEAN PRIMARY KEY DEFAULT TRUE CHECK (\"one\"), "
+                  "\"version\" INTEGER NOT NULL)"_s.arg(table),
+                  {}, where);
+        sql::exec(database,
+                  u"INSERT INTO %1 (\"version\") VALUES (%2) ON CONFLICT (\"one\") DO UPDATE SET \"version\" = "
+                  "EXCLUDED.\"version\""_s.arg(table)
+                      .arg(kSchemaVersion),
+                  {}, where);
     }
     return created;
 }

@@ -44,10 +44,6 @@ QStringList answerColumns();
 // header (PRAGMA user_version).
 QString versionTable();
 
-// Whether the table exists in the connection's schema (the embedded file, or the server's current
-// schema); names compare without regard to case on the embedded engine.
-bool tableExists(const QSqlDatabase& database, Dialect dialect, const QString& name);
-
 // The version the database says it has: 0 when it says none (made before versions were kept).
 int schemaVersion(const QSqlDatabase& database, Dialect dialect);
 

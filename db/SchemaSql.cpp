@@ -53,13 +53,6 @@ QString columnSql(const Column& c, Dialect dialect)
     return def;
 }
 
-void exec(const QSqlDatabase& database, const QString& sql, const QString& where)
-{
-    QSqlQuery q(database);
-    if (!q.exec(sql))
-        throw DatabaseError(u"%1\n%2"_s.arg(sql::engineText(q), where));
-}
-
 } // namespace
 
 QStringList createStatements(const Table& table, Dialect dialect)
@@ -93,21 +86,7 @@ QList<const Table*> missingTables(const QSqlDatabase& database, Dialect dialect)
 {
     QList<const Table*> missing;
     for (const Table* table : tables()) {
-        QSqlQuery q(database);
-        q.setForwardOnly(true);
-        // On the server, a query of the catalog rather than a name lookup: it sees tables another
-        // workstation has just committed.
-        const QString sql = dialect == Dialect::Postgres
-                                ? u"SELECT COUNT(*) > 0 FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n "
-                                  "ON n.oid = c.relnamespace WHERE c.relname = ? AND n.nspname = current_schema()"_s
-                                : u"SELECT COUNT(*) > 0 FROM sqlite_master WHERE type = 'table' AND name = ? "
-                                  "COLLATE NOCASE"_s;
-        if (!q.prepare(sql))
-            throw DatabaseError(sql::engineText(q));
-        q.bindValue(0, table->name);
-        if (!q.exec() || !q.next())
-            throw DatabaseError(sql::engineText(q));
-        if (!q.value(0).toBool())
+        if (!sql::tableExists(database, dialect, table->name))
             missing.append(table);
     }
     return missing;
@@ -122,10 +101,10 @@ QStringList createMissingTables(const QSqlDatabase& database, Dialect dialect, c
     QStringList created;
     // Another workstation may be creating them right now: wait for it, then look again.
     if (dialect == Dialect::Postgres)
-        exec(db, u"SELECT pg_advisory_xact_lock(%1)"_s.arg(kCreateLock), where);
+        sql::exec(db, u"SELECT pg_advisory_xact_lock(%1)"_s.arg(kCreateLock), {}, where);
     for (const Table* table : missingTables(db, dialect)) {
         for (const QString& statement : createStatements(*table, dialect))
-            exec(db, statement, where);
+            sql::exec(db, statement, {}, where);
         created.append(table->name);
     }
     created += records::createRecordTables(db, dialect, where);

@@ -2,6 +2,7 @@
 
 #include "db/EngineConfig.h"
 #include "db/Errors.h"
+#include "db/Reconnect.h"
 #include "db/Schema.h"
 #include "db/SchemaSql.h"
 #include "db/SqlToolkit.h"
@@ -11,13 +12,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
-#include <QMutex>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
+#include <atomic>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -39,11 +39,9 @@ int startDefaultEngine()
     return QSqlDatabase::isDriverAvailable(u"QSQLITE"_s) ? 0 : kStatusDriverMissing;
 }
 
-void exec(QSqlDatabase& db, const QString& sql, const QString& file)
+QString fileContext(const QString& file)
 {
-    QSqlQuery q(db);
-    if (!q.exec(sql))
-        throw DatabaseError(u"%1\nFile: %2"_s.arg(sql::engineText(q), QDir::toNativeSeparators(file)));
+    return u"File: %1"_s.arg(QDir::toNativeSeparators(file));
 }
 
 // What an existing file holds: nothing at all (its creation was cut short, say by the program
@@ -53,10 +51,8 @@ enum class Contents { Nothing, AllTables, SomeTables };
 
 Contents contentsOf(QSqlDatabase& db, const QString& file)
 {
-    QSqlQuery q(db);
-    if (!q.exec(u"SELECT COUNT(*) FROM sqlite_master"_s) || !q.next())
-        throw DatabaseError(u"%1\nFile: %2"_s.arg(sql::engineText(q), QDir::toNativeSeparators(file)));
-    const bool nothing = q.value(0).toLongLong() == 0;
+    QSqlQuery q = sql::exec(db, u"SELECT COUNT(*) FROM sqlite_master"_s, {}, fileContext(file));
+    const bool nothing = q.next() && q.value(0).toLongLong() == 0;
     q.finish();
     if (nothing)
         return Contents::Nothing;
@@ -115,19 +111,19 @@ void openEmbedded(const QString& connectionName, const QString& aliasFolder, con
     db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=%1"_s.arg(config.lockTimeoutSeconds * 1000));
     try {
         if (!db.open())
-            throw DatabaseError(u"%1\nFile: %2"_s.arg(sql::engineText(db.lastError()), QDir::toNativeSeparators(file)));
+            throw DatabaseError(u"%1\n%2"_s.arg(sql::engineText(db.lastError()), fileContext(file)));
         refuseQuotedLiterals(db);
         const Contents contents = existed ? contentsOf(db, file) : Contents::Nothing;
         // A returned post is on disk: write-ahead log, synced at every commit. A file lacking a
         // table fails at that table's first use and stays as it was until then: switching its
         // journal would already write to it.
         if (contents != Contents::SomeTables)
-            exec(db, u"PRAGMA journal_mode=WAL"_s, file);
-        exec(db, u"PRAGMA synchronous=FULL"_s, file);
+            sql::exec(db, u"PRAGMA journal_mode=WAL"_s, {}, fileContext(file));
+        sql::exec(db, u"PRAGMA synchronous=FULL"_s, {}, fileContext(file));
         // A file from before the exam records gets their tables here; one lacking an exam table is
         // left alone (above).
         if (contents != Contents::SomeTables)
-            schema::createMissingTables(db, Dialect::Sqlite, u"File: %1"_s.arg(QDir::toNativeSeparators(file)));
+            schema::createMissingTables(db, Dialect::Sqlite, fileContext(file));
     } catch (...) {
         db.close();
         db = QSqlDatabase(); // the last handle must be gone before the connection is removed
@@ -158,8 +154,12 @@ QString conninfoValue(const QString& value)
 // other side takes. Given as server options, they hold again on every reconnect.
 QStringList connectOptions(const EngineConfig& config)
 {
-    QStringList options{u"connect_timeout=3"_s,     u"keepalives=1"_s,       u"keepalives_idle=3"_s,
-                        u"keepalives_interval=1"_s, u"keepalives_count=2"_s, u"tcp_user_timeout=5000"_s};
+    QStringList options{u"connect_timeout=%1"_s.arg(reconnect::kConnectTimeoutSeconds),
+                        u"keepalives=1"_s,
+                        u"keepalives_idle=3"_s,
+                        u"keepalives_interval=1"_s,
+                        u"keepalives_count=2"_s,
+                        u"tcp_user_timeout=5000"_s};
     options.append(u"options='-c lock_timeout=%1s -c statement_timeout=%2s'"_s.arg(config.lockTimeoutSeconds)
                        .arg(config.statementTimeoutSeconds));
     if (!config.service.isEmpty())
@@ -218,6 +218,23 @@ bool serverConnectionLost(const QSqlDatabase& db)
     return !PQconsumeInput(handle) || PQstatus(handle) == CONNECTION_BAD;
 }
 
+// The tries of opening a server connection: a restarting server refuses connections for a moment,
+// so a few tries, all within the time a user is told to wait at most (Reconnect.h).
+class ConnectTries {
+public:
+    // Whether another try can still end within the time; if so, after a pause.
+    bool another()
+    {
+        if (m_deadline.remainingTime() < reconnect::kConnectTimeoutSeconds * 1000)
+            return false;
+        QThread::msleep(reconnect::kPauseMs);
+        return true;
+    }
+
+private:
+    QDeadlineTimer m_deadline{reconnect::kDeadlineMs};
+};
+
 // Opens the server database gai.conf names and creates the tables it lacks, so a new server
 // database needs no preparation beyond the rights to create them.
 void openPostgres(const QString& connectionName, const EngineConfig& config, const QString& description)
@@ -238,7 +255,7 @@ void openPostgres(const QString& connectionName, const EngineConfig& config, con
         // one and ends it before the tables are checked. Either is a server away, tried again
         // for a few seconds as a lost connection is, then reported as away: never as an error of
         // the database.
-        const QDeadlineTimer deadline(5000);
+        ConnectTries tries;
         bool triedAgainAtOnce = false;
         for (;;) {
             if (db.open()) {
@@ -264,13 +281,10 @@ void openPostgres(const QString& connectionName, const EngineConfig& config, con
                 error = unreachable ? unreachableText(u"Opening the database"_s, description)
                                     : u"%1\nDatabase: %2"_s.arg(sql::engineText(db.lastError()), description);
             }
-            if (!unreachable || deadline.remainingTime() < 3000) // another try might outlast the deadline
+            db.close();
+            if (!unreachable || !tries.another())
                 break;
-            db.close();
-            QThread::msleep(500);
         }
-        if (!error.isEmpty())
-            db.close();
     }
     if (!error.isEmpty()) {
         QSqlDatabase::removeDatabase(connectionName);
@@ -280,22 +294,6 @@ void openPostgres(const QString& connectionName, const EngineConfig& config, con
     }
 }
 
-// Times each connection was opened again and operations on it were run again, by Qt's connection
-// name; connections of workstations in several threads of one process share them.
-QMutex g_reopenCountsLock;
-
-QHash<QString, int>& reopenCounts()
-{
-    static QHash<QString, int> counts;
-    return counts;
-}
-
-QHash<QString, int>& retryCounts()
-{
-    static QHash<QString, int> counts;
-    return counts;
-}
-
 QString nextSessionId()
 {
     static QAtomicInteger<int> counter;
@@ -303,6 +301,11 @@ QString nextSessionId()
 }
 
 } // namespace
+
+struct ConnectionState {
+    std::atomic<int> reopens = 0;
+    std::atomic<int> retries = 0;
+};
 
 QSqlDatabase Connection::database() const
 {
@@ -322,41 +325,36 @@ void Connection::reopen(const QString& what) const
     // outside of it: the transaction's owner must start over instead.
     if (sql::inTransaction(database()))
         throw ConnectionLostError(unreachableMessage(what));
-    // A restarting server refuses connections for a moment: a few tries, all within the time a
-    // user is told to wait at most.
-    const QDeadlineTimer deadline(5000);
     QSqlDatabase db = database();
+    ConnectTries tries;
     for (;;) {
         db.close();
         if (db.open())
             break;
         sql::logFailure(u"reconnect"_s, db.lastError());
-        if (deadline.remainingTime() < 3000) { // another try might outlast the deadline
+        if (!tries.another()) {
             db.close();
             throw ServerUnreachableError(unreachableMessage(what));
         }
-        QThread::msleep(500);
     }
-    const QMutexLocker lock(&g_reopenCountsLock);
-    reopenCounts()[name] += 1;
+    if (state)
+        state->reopens += 1;
 }
 
 int Connection::reopenCount() const
 {
-    const QMutexLocker lock(&g_reopenCountsLock);
-    return reopenCounts().value(name);
+    return state ? state->reopens.load() : 0;
 }
 
 void Connection::noteRetry() const
 {
-    const QMutexLocker lock(&g_reopenCountsLock);
-    retryCounts()[name] += 1;
+    if (state)
+        state->retries += 1;
 }
 
 int Connection::retryCount() const
 {
-    const QMutexLocker lock(&g_reopenCountsLock);
-    return retryCounts().value(name);
+    return state ? state->retries.load() : 0;
 }
 
 QString Connection::unreachableMessage(const QString& what) const
@@ -443,6 +441,7 @@ const Connection& Session::connection(const QString& alias)
     const Alias& a = m_aliases[key];
     Connection c;
     c.name = u"gai-session%1-%2"_s.arg(m_id, key);
+    c.state = std::make_shared<ConnectionState>();
     const QString folder = a.params.value(kPath);
     const EngineConfig config = readEngineConfig(folder, key);
     if (config.driver == EngineConfig::Driver::Postgres) {
@@ -465,9 +464,6 @@ void Session::closeConnections()
             db.close();
         }
         QSqlDatabase::removeDatabase(c.name);
-        const QMutexLocker lock(&g_reopenCountsLock);
-        reopenCounts().remove(c.name);
-        retryCounts().remove(c.name);
     }
     m_connections.clear();
 }

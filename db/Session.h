@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/Dialect.h"
+
 #include <QFlags>
 #include <QMap>
 #include <QString>
@@ -10,13 +12,17 @@ class QSqlDatabase;
 
 namespace db {
 
-enum class Dialect { Sqlite, Postgres };
+// What a connection goes through while the program runs: how often it was opened again and how
+// many operations on it were taken up again after a loss. Made by the session with the connection
+// and shared by every copy of it.
+struct ConnectionState;
 
 // An open connection of a session to the database an alias names.
 struct Connection {
     QString name; // Qt's connection name, unique per session and alias
     Dialect dialect = Dialect::Sqlite;
     QString description; // where it points, for messages
+    std::shared_ptr<ConnectionState> state;
     QSqlDatabase database() const;
 
     // The server connection is known to be gone: the server restarted or ended the session, or
@@ -25,13 +31,15 @@ struct Connection {
     bool lost() const;
     // Opens a lost server connection again with the settings it was first opened with; does
     // nothing while it is open. Fails with ServerUnreachableError naming `what` when the server
-    // does not answer within the connect timeout.
+    // does not answer within the time (Reconnect.h), and with ConnectionLostError inside a
+    // transaction, which the server rolled back. Operations go through withReconnect (Reconnect.h).
     void reopen(const QString& what) const;
     // How many times the connection was opened again: statements prepared on it before are gone.
     int reopenCount() const;
-    // Notes that an operation on this connection is run again after a failure: a read repeated on
-    // the connection opened again, a write found not applied and written now, the recording of an
-    // exam tried once more. retryCount() tells how many there were, for figures of a run.
+    // Notes that an operation on this connection was taken up again after a loss (withReconnect
+    // does): a read repeated on the connection opened again, a write checked and written now, the
+    // recording of an exam tried once more. retryCount() tells how many there were, for figures
+    // of a run.
     void noteRetry() const;
     int retryCount() const;
     // The message shown when `what` failed because the server cannot be reached.

@@ -111,6 +111,55 @@ void bindValues(QSqlQuery& query, const QVariantList& values)
         query.bindValue(i, values.at(i));
 }
 
+namespace {
+
+// The statement run, or why it could not be: a prepared statement that failed is left for its
+// caller to report.
+bool run(QSqlQuery& query, const QString& statement, const QVariantList& values)
+{
+    query.setForwardOnly(true);
+    if (values.isEmpty())
+        return query.exec(statement);
+    if (!query.prepare(statement))
+        return false;
+    bindValues(query, values);
+    return query.exec();
+}
+
+} // namespace
+
+QSqlQuery exec(const QSqlDatabase& database, const QString& statement, const QVariantList& values,
+               const QString& context)
+{
+    QSqlQuery q(database);
+    if (!run(q, statement, values)) {
+        const QString text = engineText(q);
+        throw DatabaseError(context.isEmpty() ? text : u"%1\n%2"_s.arg(text, context));
+    }
+    return q;
+}
+
+QSqlQuery exec(const QSqlDatabase& database, const QString& statement, const QVariantList& values,
+               LockedError::Operation operation)
+{
+    QSqlQuery q(database);
+    if (!run(q, statement, values))
+        fail(q, operation);
+    return q;
+}
+
+bool tableExists(const QSqlDatabase& database, Dialect dialect, const QString& name)
+{
+    QSqlQuery q =
+        exec(database,
+             dialect == Dialect::Postgres
+                 ? u"SELECT COUNT(*) > 0 FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON "
+                   "n.oid = c.relnamespace WHERE c.relname = ? AND n.nspname = current_schema()"_s
+                 : u"SELECT COUNT(*) > 0 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"_s,
+             {name});
+    return q.next() && q.value(0).toBool();
+}
+
 void logFailure(const QString& what, const QSqlError& error)
 {
     qCDebug(lcSql).noquote() << what << "failed:" << loggable(error);

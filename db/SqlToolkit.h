@@ -1,17 +1,19 @@
 #pragma once
 
+#include "db/Dialect.h"
 #include "db/Errors.h"
 
 #include <QLoggingCategory>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
 
 class QSqlError;
-class QSqlQuery;
 
 // The few things every user of the Qt SQL driver needs, kept once: quoting a name, the engine's
-// own error text, a transaction that rolls back unless committed, and a log of failed statements.
+// own error text, running a statement, asking for a table, a transaction that rolls back unless
+// committed, and a log of failed statements.
 namespace db::sql {
 
 // Failed statements with the engine's text; off unless switched on, for example with
@@ -48,6 +50,22 @@ bool gaveUpWaiting(const QSqlQuery& query);
 
 // Binds `values` to a prepared statement's placeholders in order, from the first.
 void bindValues(QSqlQuery& query, const QVariantList& values);
+
+// Runs one statement and returns it, forward only, before its first row. `values` are bound to its
+// placeholders in order; a statement without values runs unprepared (the server prepares no
+// schema statements). A failure is a DatabaseError with the engine's text, and `context` (the
+// file or database) on a line of its own when given.
+QSqlQuery exec(const QSqlDatabase& database, const QString& statement, const QVariantList& values = {},
+               const QString& context = {});
+// The same for a statement that is part of `operation`: the engine giving up waiting for a lock
+// is a LockedError (fail).
+QSqlQuery exec(const QSqlDatabase& database, const QString& statement, const QVariantList& values,
+               LockedError::Operation operation);
+
+// Whether the table exists in the connection's schema (the embedded file, or the server's current
+// schema); names compare without regard to case on the embedded engine. On the server a query of
+// the catalog rather than a name lookup: it sees tables another workstation has just committed.
+bool tableExists(const QSqlDatabase& database, Dialect dialect, const QString& name);
 
 // Logs a failed statement that ran outside a QSqlQuery (a transaction, a connection).
 void logFailure(const QString& what, const QSqlError& error);

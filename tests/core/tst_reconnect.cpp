@@ -6,10 +6,10 @@
 #include "SessionEndingProxy.h"
 #include "TempDatabase.h"
 #include "core/AttemptRecord.h"
-#include "db/EngineConfig.h"
 #include "db/Errors.h"
 #include "db/Query.h"
 #include "db/Schema.h"
+#include "db/Settings.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -44,7 +44,7 @@ qint64 backendOf(const db::Connection& connection)
 void writeServerConfig(const QString& folder, const QString& hosts, const QString& ports, const QString& database,
                        const QString& user)
 {
-    QFile conf(QDir(folder).filePath(db::engineConfigFileName()));
+    QFile conf(QDir(folder).filePath(db::settingsFileName()));
     if (!conf.open(QIODevice::WriteOnly) ||
         conf.write(
             u"[GAI]\nDRIVER=POSTGRESQL\nHOST=%1\nPORT=%2\nDATABASE=%3\nUSER=%4\n"_s.arg(hosts, ports, database, user)

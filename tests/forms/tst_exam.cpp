@@ -1,5 +1,6 @@
 #include "ProgramHarness.h"
 #include "db/Query.h"
+#include "db/Settings.h"
 #include "forms/Unit3.h"
 
 #include <QButtonGroup>
@@ -359,6 +360,7 @@ private slots:
             QFile conf(folder.filePath(u"gai.conf"_s));
             QVERIFY(conf.open(QIODevice::WriteOnly));
             conf.write(config.toUtf8());
+            db::forgetSettings(); // written after start-up read the file: read as at the next start
         }
         if (makeFolder)
             QVERIFY(folder.mkdir(u"protocols"_s));

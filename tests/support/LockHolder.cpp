@@ -1,6 +1,7 @@
 #include "LockHolder.h"
 
-#include "db/EngineConfig.h"
+#include "db/Settings.h"
+#include "db/SqlToolkit.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,19 +15,12 @@ namespace {
 
 void run(const QString& connection, const QString& sql, const QVariantList& values = {})
 {
-    QSqlQuery q(QSqlDatabase::database(connection, false));
-    bool ok = false;
-    if (values.isEmpty()) {
-        ok = q.exec(sql);
-    } else {
-        ok = q.prepare(sql);
-        for (int i = 0; ok && i < values.size(); ++i)
-            q.bindValue(i, values.at(i));
-        ok = ok && q.exec();
-    }
-    if (!ok)
-        qFatal("lock holder: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-    while (q.next()) {
+    try {
+        QSqlQuery q = db::sql::exec(QSqlDatabase::database(connection, false), sql, values);
+        while (q.next()) {
+        }
+    } catch (const db::Error& e) {
+        qFatal("lock holder: %s: %s", qPrintable(sql), qPrintable(e.message()));
     }
 }
 
@@ -80,7 +74,7 @@ void LockHolder::release()
 
 void setLockTimeout(const TempDatabase& database, int seconds, const QString& more)
 {
-    QFile conf(QDir(database.folder()).filePath(db::engineConfigFileName()));
+    QFile conf(QDir(database.folder()).filePath(db::settingsFileName()));
     // The server's gai.conf is there already, naming the test's database; the embedded engine gets one.
     const bool exists = conf.exists();
     if (!conf.open(QIODevice::Append))
@@ -89,4 +83,6 @@ void setLockTimeout(const TempDatabase& database, int seconds, const QString& mo
     text += u"LOCK_TIMEOUT=%1\n"_s.arg(seconds) + more;
     if (conf.write(text.toUtf8()) < 0)
         qFatal("cannot write %s", qPrintable(conf.fileName()));
+    // Read when the database was made: the workstations opened from now on read it again.
+    db::forgetSettings();
 }

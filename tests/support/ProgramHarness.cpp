@@ -1,6 +1,6 @@
 #include "ProgramHarness.h"
 
-#include "db/EngineConfig.h"
+#include "db/Settings.h"
 
 #include <QFile>
 #include <QMdiSubWindow>
@@ -14,10 +14,11 @@ ProgramFixture::ProgramFixture(db::Session::EngineStarter starter) : m_session(s
 
 ProgramFixture::ProgramFixture(const QByteArray& settings)
 {
-    QFile conf(QDir(m_database.folder()).filePath(db::engineConfigFileName()));
+    QFile conf(QDir(m_database.folder()).filePath(db::settingsFileName()));
     if (!conf.open(QIODevice::Append) || conf.write(settings) != settings.size())
         qFatal("cannot write %s", qPrintable(conf.fileName()));
     conf.close();
+    db::forgetSettings(); // read when the database was made
     forms::setDatabase(&m_session, m_database.folder());
     forms::createForms();
 }

@@ -1,6 +1,7 @@
 #include "TempDatabase.h"
 
-#include "db/EngineConfig.h"
+#include "db/Settings.h"
+#include "db/SqlToolkit.h"
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -14,7 +15,7 @@ TempDatabase::TempDatabase()
 {
     if (testengine::isPostgres()) {
         m_server = std::make_unique<testengine::ServerDatabase>();
-        QFile conf(QDir(m_dir.path()).filePath(db::engineConfigFileName()));
+        QFile conf(QDir(m_dir.path()).filePath(db::settingsFileName()));
         if (!conf.open(QIODevice::WriteOnly) || conf.write(m_server->config().toUtf8()) < 0)
             qFatal("cannot write %s", qPrintable(conf.fileName()));
     }
@@ -55,25 +56,17 @@ QStringList TempDatabase::exec(const QString& sql, const QVariantList& values) c
         other.close();
         other.open();
     }
-    QSqlQuery q(other);
-    // PostgreSQL prepares no DDL: statements without values run directly.
-    if (values.isEmpty()) {
-        if (!q.exec(sql))
-            qFatal("exec failed: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-    } else {
-        if (!q.prepare(sql))
-            qFatal("prepare failed: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-        for (int i = 0; i < values.size(); ++i)
-            q.bindValue(i, values.at(i));
-        if (!q.exec())
-            qFatal("exec failed: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-    }
     QStringList rows;
-    while (q.next()) {
-        QStringList fields;
-        for (int i = 0; i < q.record().count(); ++i)
-            fields.append(q.value(i).isNull() ? u"<null>"_s : q.value(i).toString());
-        rows.append(fields.join(u'|'));
+    try {
+        QSqlQuery q = db::sql::exec(other, sql, values);
+        while (q.next()) {
+            QStringList fields;
+            for (int i = 0; i < q.record().count(); ++i)
+                fields.append(q.value(i).isNull() ? u"<null>"_s : q.value(i).toString());
+            rows.append(fields.join(u'|'));
+        }
+    } catch (const db::Error& e) {
+        qFatal("exec failed: %s: %s", qPrintable(sql), qPrintable(e.message()));
     }
     return rows;
 }
