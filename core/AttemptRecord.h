@@ -66,9 +66,10 @@ QString recordTime(const QDateTime& time);
 // lost) it is tried again too, and the attempt's key tells whether the first try was written:
 // an attempt is never counted twice. `triedBefore` says that an earlier call with this attempt
 // failed: its key is looked up first, as that call's commit may have gone through. A server connection lost on the way
-// is opened again: before the commit the server rolled everything back, so the try is simply run again; at the commit
-// the key decides. When the server stays away, the ServerUnreachableError says so. Attempts and best result must read
-// as integers: otherwise the ConvertError is raised before anything is changed.
+// is opened again and the recording tried once more, as every operation is (db/Reconnect.h): before the commit the
+// server rolled everything back, so the try is simply run again; at the commit the key decides. When the server stays
+// away or the connection is lost again, the ServerUnreachableError says so. Attempts and best result must read as
+// integers: otherwise the ConvertError is raised before anything is changed.
 //
 // Returns the attempt's ID.
 qint64 recordAttempt(db::Query& user, const db::Connection& connection, const Attempt& attempt,

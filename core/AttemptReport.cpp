@@ -18,11 +18,6 @@ namespace {
 
 using db::sql::quoteIdentifier;
 
-[[noreturn]] void fail(const QSqlQuery& q)
-{
-    throw db::DatabaseError(db::sql::engineText(q));
-}
-
 QString selectAttempts()
 {
     return u"SELECT \"ID\", \"AttemptKey\", \"UserID\", \"NameU\", \"StartedAt\", \"FinishedAt\", \"Workstation\", "
@@ -35,10 +30,9 @@ QDateTime readTime(const QVariant& value)
     return time.toUTC();
 }
 
-QList<AttemptSummary> run(QSqlQuery& q)
+QList<AttemptSummary> run(const QSqlDatabase& database, const QString& sql, const QVariantList& values)
 {
-    if (!q.exec())
-        fail(q);
+    QSqlQuery q = db::sql::exec(database, sql, values);
     QList<AttemptSummary> rows;
     while (q.next()) {
         rows.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toLongLong(), q.value(3).toString(),
@@ -76,23 +70,12 @@ QList<AttemptSummary> listAttempts(const QSqlDatabase& database, const AttemptFi
     if (!conditions.isEmpty())
         sql += u" WHERE "_s + conditions.join(u" AND "_s);
     sql += u" ORDER BY \"FinishedAt\" DESC, \"ID\" DESC"_s;
-    QSqlQuery q(database);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        fail(q);
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values.at(i));
-    return run(q);
+    return run(database, sql, values);
 }
 
 std::optional<AttemptSummary> findAttemptById(const QSqlDatabase& database, qint64 id)
 {
-    QSqlQuery q(database);
-    q.setForwardOnly(true);
-    if (!q.prepare(selectAttempts() + u" WHERE \"ID\" = ?"_s))
-        fail(q);
-    q.bindValue(0, id);
-    const QList<AttemptSummary> rows = run(q);
+    const QList<AttemptSummary> rows = run(database, selectAttempts() + u" WHERE \"ID\" = ?"_s, {id});
     return rows.isEmpty() ? std::nullopt : std::optional(rows.first());
 }
 
@@ -104,17 +87,14 @@ std::optional<AttemptSummary> lastAttemptOf(const QSqlDatabase& database, const 
 
 QList<AnswerLine> attemptAnswers(const QSqlDatabase& database, qint64 attemptId)
 {
-    QSqlQuery q(database);
-    q.setForwardOnly(true);
     // The option texts come from the question as it stands now: the record keeps the numbers.
-    if (!q.prepare(u"SELECT a.\"Position\", a.\"QuestionID\", a.\"Question\", a.\"Chosen\", a.\"RightAnswer\", "
-                   "a.\"Correct\", q.\"Answer1\", q.\"Answer2\", q.\"Answer3\", q.\"Answer4\", q.\"ID\" FROM %1 a "
-                   "LEFT JOIN \"Questions\" q ON q.\"ID\" = a.\"QuestionID\" WHERE a.\"AttemptID\" = ? "
-                   "ORDER BY a.\"Position\""_s.arg(quoteIdentifier(db::records::answersTable()))))
-        fail(q);
-    q.bindValue(0, attemptId);
-    if (!q.exec())
-        fail(q);
+    QSqlQuery q =
+        db::sql::exec(database,
+                      u"SELECT a.\"Position\", a.\"QuestionID\", a.\"Question\", a.\"Chosen\", a.\"RightAnswer\", "
+                      "a.\"Correct\", q.\"Answer1\", q.\"Answer2\", q.\"Answer3\", q.\"Answer4\", q.\"ID\" FROM %1 a "
+                      "LEFT JOIN \"Questions\" q ON q.\"ID\" = a.\"QuestionID\" WHERE a.\"AttemptID\" = ? "
+                      "ORDER BY a.\"Position\""_s.arg(quoteIdentifier(db::records::answersTable())),
+                      {attemptId});
     QList<AnswerLine> lines;
     while (q.next()) {
         AnswerLine line{q.value(0).toInt(),

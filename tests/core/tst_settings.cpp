@@ -46,8 +46,8 @@ private slots:
         const db::SettingsFile file = db::readSettings(dir.path());
         QVERIFY(file.exists());
         QCOMPARE(file.path(), dir.filePath(u"gai.conf"_s));
-        QCOMPARE(layout(file), (QStringList{u"[GAI]@2 driver=PostgreSQL@3 Host=db=1@5"_s, u"[exam]@7 MODE=@8"_s,
-                                            u"[gai]@9"_s}));
+        QCOMPARE(layout(file),
+                 (QStringList{u"[GAI]@2 driver=PostgreSQL@3 Host=db=1@5"_s, u"[exam]@7 MODE=@8"_s, u"[gai]@9"_s}));
         QCOMPARE(file.sectionsNamed(u"Gai"_s).size(), 2);
         QCOMPARE(file.sectionsNamed(u"PROTOCOLS"_s).size(), 0);
     }

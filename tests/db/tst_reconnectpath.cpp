@@ -75,24 +75,24 @@ class TestReconnectPath : public QObject {
 private slots:
     void stepsAfterALoss_data()
     {
-        QTest::addColumn<QList<Run>>("runs");   // of `first`, then of `again`
-        QTest::addColumn<bool>("lostBefore");   // the connection was lost by an earlier operation
+        QTest::addColumn<QList<Run>>("runs"); // of `first`, then of `again`
+        QTest::addColumn<bool>("lostBefore"); // the connection was lost by an earlier operation
         QTest::addColumn<bool>("inTransaction");
-        QTest::addColumn<QString>("outcome");   // "done", or the kind of error
-        QTest::addColumn<int>("retries");       // noted on the connection
+        QTest::addColumn<QString>("outcome"); // "done", or the kind of error
+        QTest::addColumn<int>("retries");     // noted on the connection
         QTest::addColumn<int>("reopens");
 
         QTest::newRow("works at once") << QList{Run::Work} << false << false << u"done"_s << 0 << 0;
         QTest::newRow("first try loses the connection, the second works")
             << QList{Run::Lose, Run::Work} << false << false << u"done"_s << 1 << 1;
-        QTest::newRow("both tries lose it") << QList{Run::Lose, Run::Lose} << false << false << u"unreachable"_s << 1
-                                            << 1;
+        QTest::newRow("both tries lose it")
+            << QList{Run::Lose, Run::Lose} << false << false << u"unreachable"_s << 1 << 1;
         QTest::newRow("lost by an earlier operation: opened before the first try")
             << QList{Run::Work} << true << false << u"done"_s << 0 << 1;
         QTest::newRow("a statement error is not retried")
             << QList{Run::BadStatement} << false << false << u"database error"_s << 0 << 0;
-        QTest::newRow("a lock timeout is not retried") << QList{Run::LockTimeout} << false << false << u"locked"_s << 0
-                                                       << 0;
+        QTest::newRow("a lock timeout is not retried")
+            << QList{Run::LockTimeout} << false << false << u"locked"_s << 0 << 0;
         QTest::newRow("a statement error after a loss is passed on as it is")
             << QList{Run::Lose, Run::BadStatement} << false << false << u"database error"_s << 1 << 1;
         QTest::newRow("a loss inside a transaction is its owner's")
