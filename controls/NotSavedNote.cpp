@@ -13,7 +13,7 @@ NotSavedNote::NotSavedNote(QWidget* parent) : QLabel(kText, parent)
 {
     setTextFormat(Qt::PlainText);
     setToolTip(u"База данных не приняла изменения текущей записи: они есть только в этом окне. "
-               "Сохраните их ещё раз или отмените (Esc)."_s);
+               "Сохраните их ещё раз или отмените (Esc в таблице)."_s);
     QPalette warning = palette();
     warning.setColor(QPalette::WindowText, QColor(0xb0, 0x00, 0x00));
     setPalette(warning);

@@ -21,8 +21,8 @@ template <typename Function> void take(QLibrary& library, const char* name, Func
 {
     function = reinterpret_cast<Function>(library.resolve(name));
     if (!function)
-        throw DatabaseError(u"The PostgreSQL client library has no %1: %2"_s.arg(QLatin1StringView(name),
-                                                                                   library.errorString()));
+        throw DatabaseError(
+            u"The PostgreSQL client library has no %1: %2"_s.arg(QLatin1StringView(name), library.errorString()));
 }
 
 // Resolved once per process, by whichever thread asks first.
@@ -38,8 +38,8 @@ const Calls& calls()
     if (!library.load()) {
         library.setFileName(u"libpq"_s);
         if (!library.load())
-            throw DatabaseError(u"The PostgreSQL client library (libpq) cannot be loaded: %1"_s.arg(
-                library.errorString()));
+            throw DatabaseError(
+                u"The PostgreSQL client library (libpq) cannot be loaded: %1"_s.arg(library.errorString()));
     }
     Calls found;
     take(library, "PQstatus", found.status);
