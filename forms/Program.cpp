@@ -51,7 +51,7 @@ void createForms()
     Form4 = new TForm4;
     Form5 = new TForm5;
     Form6 = new TForm6;
-    // Given the frame and the signed-in record instead of reaching them through the globals.
+    // It reaches the frame and the signed-in record only through what it is given here.
     Form1->setTicketExamWindow(new TicketExamForm(*Form1, *Form2->Query1));
 }
 
