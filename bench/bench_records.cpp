@@ -2,8 +2,9 @@
 // attempt and its 100 answers in one transaction), against the counter update alone that the end
 // of an exam was before the records. Both commit durably, so the figures are wall clock.
 #include "core/AttemptRecord.h"
-#include "core/ExamResult.h"
+#include "db/Convert.h"
 #include "db/Query.h"
+#include "db/Schema.h"
 #include "db/Session.h"
 
 #include <QSqlDatabase>
@@ -58,11 +59,23 @@ core::Attempt exam()
     return attempt;
 }
 
+// The baseline: the user's row read afresh and its two counters posted through the dataset, nothing
+// else; the end of an exam before the records.
 void ExamEnd_CountersOnly(benchmark::State& state)
 {
+    namespace users = db::schema::users;
     Examinee examinee;
-    for (auto _ : state)
-        core::recordExamResult(examinee.user(), 25);
+    db::Query& user = examinee.user();
+    for (auto _ : state) {
+        user.refreshRecord();
+        const int tries = db::convert::toInt(user.fieldText(users::TriesU));
+        const int best = db::convert::toInt(user.fieldText(users::BestU));
+        user.edit();
+        user.setFieldText(users::TriesU, db::convert::fromInt(tries + 1));
+        if (best < 25)
+            user.setFieldText(users::BestU, db::convert::fromInt(25));
+        user.post();
+    }
 }
 BENCHMARK(ExamEnd_CountersOnly)->UseRealTime()->Unit(benchmark::kMicrosecond);
 

@@ -2,13 +2,24 @@
 
 #include "controls/DataSource.h"
 #include "controls/Guard.h"
+#include "controls/NotSavedNote.h"
 #include "db/Query.h"
+
+#include <QColor>
 
 using namespace Qt::StringLiterals;
 
 namespace controls {
 
 const QString DataSetModel::kMask = u"********"_s;
+
+namespace {
+
+// The row whose change the database refused: its mark and its cells stand out.
+const QColor kRefusedMark(0xb0, 0x00, 0x00);
+const QColor kRefusedRow(0xff, 0xdc, 0xdc);
+
+} // namespace
 
 DataSetModel::DataSetModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -27,6 +38,10 @@ void DataSetModel::setDataSource(DataSource* source)
         connectFollowing(source, &DataSource::rowChanged, this, [this](int row) { onRowChanged(row); });
         connectFollowing(source, &DataSource::currentChanged, this, [this] { updateIndicator(); });
         connectFollowing(source, &DataSource::stateChanged, this, [this] { updateIndicator(); });
+        connectFollowing(source, &DataSource::refusedChanged, this, [this] {
+            updateIndicator();
+            onRowChanged(m_indicatorRow);
+        });
     }
     reset();
 }
@@ -167,6 +182,8 @@ int DataSetModel::sourceRow(int row) const
 
 QString DataSetModel::indicatorText() const
 {
+    if (m_source->dataSet()->isRefused())
+        return u"!"_s;
     switch (m_source->dataSet()->state()) {
     case db::Query::State::Edit:
         return u"I"_s;
@@ -189,7 +206,11 @@ int DataSetModel::columnCount(const QModelIndex& parent) const
 
 QVariant DataSetModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid() || index.row() >= m_rows)
+        return {};
+    if (role == Qt::BackgroundRole)
+        return index.row() == m_indicatorRow && refused() ? QVariant(kRefusedRow) : QVariant();
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     const int row = sourceRow(index.row());
     const int field = fieldOf(index.column());
@@ -221,7 +242,19 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
     }
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignCenter);
+    if (section == m_indicatorRow && refused()) {
+        if (role == Qt::ForegroundRole)
+            return kRefusedMark;
+        if (role == Qt::ToolTipRole)
+            return NotSavedNote::kText;
+    }
     return {};
+}
+
+bool DataSetModel::refused() const
+{
+    const db::Query* query = m_source ? m_source->dataSet() : nullptr;
+    return query && query->isRefused();
 }
 
 Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const

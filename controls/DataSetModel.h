@@ -54,6 +54,8 @@ private:
     // The dataset's display row for a model row, or -1 for a row that is no longer there.
     int sourceRow(int row) const;
     QString indicatorText() const;
+    // The current row holds a change the database refused (db::Query::isRefused()).
+    bool refused() const;
 
     QPointer<DataSource> m_source;
     QStringList m_fieldNames;

@@ -29,6 +29,7 @@ void DataSource::setDataSet(db::Query* query)
         connect(query, &db::Query::updateRecordRequested, this, &DataSource::updateData);
         connect(query, &db::Query::rowsReset, this, &DataSource::rowsReset);
         connect(query, &db::Query::rowChanged, this, &DataSource::rowChanged);
+        connect(query, &db::Query::refusedChanged, this, &DataSource::refusedChanged);
         connect(query, &db::Query::rowInserted, this, &DataSource::rowInserted);
         connect(query, &db::Query::rowRemoved, this, &DataSource::rowRemoved);
         connect(query, &QObject::destroyed, this, [this] { emit dataSetChanged(); });

@@ -38,6 +38,7 @@ signals:
     void updateData();
     void rowsReset();
     void rowChanged(int displayRow);
+    void refusedChanged();
     void rowInserted(int displayRow);
     void rowRemoved(int displayRow);
 

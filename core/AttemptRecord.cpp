@@ -72,21 +72,27 @@ qint64 insertAttempt(const QSqlDatabase& database, const Attempt& attempt, qint6
 
 void insertAnswers(const QSqlDatabase& database, qint64 attemptId, const QList<AnswerRecord>& answers)
 {
+    // Named placeholders: Qt binds a value to a position through a placeholder name it formats
+    // afresh for every value, which made binding half the cost of an exam's record.
+    static const QString attempt = u":attempt"_s, position = u":position"_s, questionId = u":questionId"_s,
+                         question = u":question"_s, chosen = u":chosen"_s, right = u":right"_s, correct = u":correct"_s,
+                         extra = u":extra"_s;
     QSqlQuery q(database);
     if (!q.prepare(u"INSERT INTO %1 (\"AttemptID\", \"Position\", \"QuestionID\", \"Question\", \"Chosen\", "
-                   "\"RightAnswer\", \"Correct\", \"Extra\") VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s.arg(
-                       quoteIdentifier(db::records::answersTable()))))
+                   "\"RightAnswer\", \"Correct\", \"Extra\") VALUES (%2, %3, %4, %5, %6, %7, %8, %9)"_s.arg(
+                       quoteIdentifier(db::records::answersTable()), attempt, position, questionId, question, chosen,
+                       right, correct, extra)))
         fail(q);
     for (int i = 0; i < answers.size(); ++i) {
         const AnswerRecord& a = answers.at(i);
-        q.bindValue(0, attemptId);
-        q.bindValue(1, i + 1);
-        q.bindValue(2, a.questionId);
-        q.bindValue(3, a.question);
-        q.bindValue(4, a.chosen);
-        q.bindValue(5, a.rightAnswer);
-        q.bindValue(6, a.correct ? 1 : 0);
-        q.bindValue(7, a.extra ? 1 : 0);
+        q.bindValue(attempt, attemptId);
+        q.bindValue(position, i + 1);
+        q.bindValue(questionId, a.questionId);
+        q.bindValue(question, a.question);
+        q.bindValue(chosen, a.chosen);
+        q.bindValue(right, a.rightAnswer);
+        q.bindValue(correct, a.correct ? 1 : 0);
+        q.bindValue(extra, a.extra ? 1 : 0);
         if (!q.exec())
             fail(q);
     }

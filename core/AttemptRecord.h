@@ -56,7 +56,7 @@ QString recordTime(const QDateTime& time);
 // Records a finished exam of the signed-in user, the current row of `user`, in one transaction on
 // `connection`, the connection `user` works on:
 // one more attempt and the best result raised when this attempt's right answers are strictly
-// more (as recordExamResult does), the attempt's row and one row per answer. Its questions and
+// more, the attempt's row and one row per answer. It is the one writer of an exam's result. Its questions and
 // right answers count the main questions only: the extras of a ticket exam are kept with their
 // answers, marked, and raise no best result. After a failure
 // nothing of it is written and the row is read afresh, in browse mode.

@@ -141,6 +141,16 @@ void Query::setState(State state)
         return;
     m_state = state;
     emit stateChanged();
+    if (!isEditing())
+        setRefused(false);
+}
+
+void Query::setRefused(bool refused)
+{
+    if (m_refused == refused)
+        return;
+    m_refused = refused;
+    emit refusedChanged();
 }
 
 // --- opening and closing -------------------------------------------------------------------
@@ -521,6 +531,18 @@ void Query::refreshRecord()
 void Query::post()
 {
     checkEditing();
+    try {
+        writeRow();
+    } catch (...) {
+        // Still editing: nothing of the change reached the table.
+        if (isEditing())
+            setRefused(true);
+        throw;
+    }
+}
+
+void Query::writeRow()
+{
     updateRecord();
     if (m_beforePost)
         m_beforePost();

@@ -91,6 +91,10 @@ public:
     // what the table holds now. Only in browse mode; fails when the row no longer exists.
     void refreshRecord();
     bool isModified() const { return m_modified; }
+    // True while the row being edited or inserted holds a change a post failed to write: the
+    // change is kept for another try and is not in the table. Cleared once the row is written or
+    // given up (the result back in browse mode) or the result is closed.
+    bool isRefused() const { return m_refused; }
     // A check post() runs after bound controls have handed over their text and before anything
     // is written: throwing refuses the post and leaves the row in edit or insert mode.
     void setBeforePost(std::function<void()> check) { m_beforePost = std::move(check); }
@@ -117,6 +121,8 @@ signals:
     void rowsReset();
     // One row's contents changed in place.
     void rowChanged(int displayRow);
+    // isRefused() changed.
+    void refusedChanged();
     // A row appeared at, or disappeared from, this place of the rows a grid shows.
     void rowInserted(int displayRow);
     void rowRemoved(int displayRow);
@@ -134,6 +140,9 @@ private:
     void leaveRow();
     void moveToIndex(int index);
     void beginInsert(int at);
+    void setRefused(bool refused);
+    // post() without the note of a refusal.
+    void writeRow();
 
     const Row& storedRow(int index) const;
     qint64 countRows() const;
@@ -169,6 +178,7 @@ private:
     Row m_original;
     QBitArray m_changed;
     bool m_modified = false;
+    bool m_refused = false;
     int m_insertAt = -1;
 
     Row m_emptyRow;

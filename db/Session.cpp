@@ -2,6 +2,7 @@
 
 #include "db/EngineConfig.h"
 #include "db/Errors.h"
+#include "db/LibPq.h"
 #include "db/Reconnect.h"
 #include "db/Schema.h"
 #include "db/SchemaSql.h"
@@ -18,7 +19,6 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <atomic>
-#include <libpq-fe.h>
 #include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
@@ -213,9 +213,9 @@ bool serverConnectionLost(const QSqlDatabase& db)
     if (!db.isOpen())
         return true;
     PGconn* handle = serverHandle(db);
-    if (!handle || PQstatus(handle) == CONNECTION_BAD)
+    if (!handle || libpq::status(handle) == CONNECTION_BAD)
         return true;
-    return !PQconsumeInput(handle) || PQstatus(handle) == CONNECTION_BAD;
+    return !libpq::consumeInput(handle) || libpq::status(handle) == CONNECTION_BAD;
 }
 
 // The tries of opening a server connection: a restarting server refuses connections for a moment,
@@ -270,7 +270,7 @@ void openPostgres(const QString& connectionName, const EngineConfig& config, con
             } else {
                 sql::logFailure(u"connect"_s, db.lastError());
                 // One that answers and refuses (an unknown user or database) is shown in its own words.
-                const PGPing ping = PQping(conninfo(config).constData());
+                const PGPing ping = libpq::ping(conninfo(config).constData());
                 // A server that was starting up a moment ago may accept by now: its refusal is not
                 // its last word until the next try is refused too.
                 if (ping == PQPING_OK && !triedAgainAtOnce) {

@@ -5,7 +5,6 @@
 #include "db/Errors.h"
 #include "db/Session.h"
 #include "forms/Program.h"
-#include "forms/Unit2.h"
 
 #include <QSqlDatabase>
 #include <exception>
@@ -14,7 +13,8 @@ using namespace Qt::StringLiterals;
 
 namespace forms {
 
-void recordExam(const core::Attempt& attempt, bool triedBefore, bool& waiting, const std::function<void()>& showEnd)
+void recordExam(db::Query& user, const core::Attempt& attempt, bool triedBefore, bool& waiting,
+                const std::function<void()>& showEnd)
 {
     std::exception_ptr recordingError;
     waiting = false;
@@ -22,7 +22,7 @@ void recordExam(const core::Attempt& attempt, bool triedBefore, bool& waiting, c
     const db::Connection* connection = nullptr;
     try {
         connection = &session().connection(u"GAI"_s);
-        attemptId = core::recordAttempt(*Form2->Query1, *connection, attempt, triedBefore);
+        attemptId = core::recordAttempt(user, *connection, attempt, triedBefore);
     } catch (const db::ServerUnreachableError&) {
         waiting = true;
         recordingError = std::current_exception();

@@ -6,9 +6,13 @@ namespace core {
 struct Attempt;
 }
 
+namespace db {
+class Query;
+}
+
 namespace forms {
 
-// Ends an exam of the signed-in user (the current row of Form2's Query1): records `attempt` in
+// Ends an exam of the signed-in user, the current row of `user`: records `attempt` in
 // one transaction, then runs `showEnd`, which puts the end in front of the person, then writes the
 // protocol when gai.conf asks for one ([PROTOCOLS] FOLDER=).
 //
@@ -23,6 +27,7 @@ namespace forms {
 // finds it by its key when the first try was written after all, so it is never counted twice. On
 // such a later try `showEnd` runs only once the attempt is recorded: the person saw the end the
 // first time. `waiting` is false after every other outcome.
-void recordExam(const core::Attempt& attempt, bool triedBefore, bool& waiting, const std::function<void()>& showEnd);
+void recordExam(db::Query& user, const core::Attempt& attempt, bool triedBefore, bool& waiting,
+                const std::function<void()>& showEnd);
 
 } // namespace forms

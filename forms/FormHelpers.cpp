@@ -1,6 +1,7 @@
 #include "forms/FormHelpers.h"
 
 #include "controls/DataSource.h"
+#include "db/Errors.h"
 #include "db/Query.h"
 
 #include <QMdiSubWindow>
@@ -29,6 +30,16 @@ void bindLiveResult(db::Query* query, controls::DataSource* source)
     query->setRequestLive(true);
     source->setObjectName(u"DataSource1"_s);
     source->setDataSet(query);
+}
+
+void showStoredRow(db::Query& query) noexcept
+{
+    try {
+        query.cancel();
+        query.refreshRecord();
+    } catch (const db::Error&) {
+        // The refusal is the error to show; this one would only repeat it.
+    }
 }
 
 void fitGridWidth(QWidget* grid, const QWidget* window)

@@ -28,6 +28,11 @@ template <class Widget> Widget* placed(Widget* widget, const QString& name, int 
 // DataSource1, the result live (changes go to the table), the source linked to it.
 void bindLiveResult(db::Query* query, controls::DataSource* source);
 
+// After a one-press change the database refused: the result leaves the change and its current row
+// is read afresh, so the window shows what the table holds. Where the row cannot be read now (the
+// server away), it shows the row as it was read.
+void showStoredRow(db::Query& query) noexcept;
+
 // The resize rule of the windows with a grid: the grid is as wide as the window's outer width
 // minus 28; its height stays as designed.
 void fitGridWidth(QWidget* grid, const QWidget* window);

@@ -51,12 +51,13 @@ void createForms()
     Form4 = new TForm4;
     Form5 = new TForm5;
     Form6 = new TForm6;
-    TicketForm = new TicketExamForm;
+    // It reaches the frame and the signed-in record only through what it is given here.
+    Form1->setTicketExamWindow(new TicketExamForm(*Form1, *Form2->Query1));
 }
 
 void destroyForms()
 {
-    destroy(TicketForm);
+    delete Form1->ticketExamWindow();
     destroy(Form6);
     destroy(Form5);
     destroy(Form4);

@@ -6,7 +6,7 @@
 #include "db/Session.h"
 #include "forms/ExamRecording.h"
 #include "forms/Program.h"
-#include "forms/Unit1.h"
+#include "forms/WorkWindowHost.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
@@ -27,8 +27,6 @@
 
 using namespace Qt::StringLiterals;
 namespace tickets = core::tickets;
-
-TicketExamForm* TicketForm = nullptr;
 
 namespace {
 
@@ -104,7 +102,7 @@ const QString kRules =
 
 } // namespace
 
-TicketExamForm::TicketExamForm(QWidget* parent)
+TicketExamForm::TicketExamForm(forms::WorkWindowHost& host, db::Query& user, QWidget* parent)
     : QWidget(parent), Pages(named(new QStackedWidget(this), u"Pages"_s)),
       StartPage(named(new QWidget(Pages), u"StartPage"_s)),
       StartText(named(new QLabel(kRules, StartPage), u"StartText"_s)),
@@ -119,8 +117,8 @@ TicketExamForm::TicketExamForm(QWidget* parent)
       VerdictLabel(named(new QLabel(ResultPage), u"VerdictLabel"_s)),
       ReasonsLabel(named(new QLabel(ResultPage), u"ReasonsLabel"_s)),
       MistakesText(named(new QPlainTextEdit(ResultPage), u"MistakesText"_s)),
-      Timer(named(new QTimer(this), u"Timer"_s)), m_random(QRandomGenerator::securelySeeded()),
-      m_options(named(new QButtonGroup(this), u"Options"_s))
+      Timer(named(new QTimer(this), u"Timer"_s)), m_random(QRandomGenerator::securelySeeded()), m_host(host),
+      m_user(user), m_options(named(new QButtonGroup(this), u"Options"_s))
 {
     setObjectName(u"TicketExamForm"_s);
     setWindowTitle(u"Экзамен по билетам"_s);
@@ -222,7 +220,7 @@ void TicketExamForm::openExam()
     // The last exam first, when the server or a lock kept it out: a new one would drop it. Its
     // result page was shown at its end.
     if (m_unrecorded)
-        forms::recordExam(m_finished, true, m_unrecorded, [] {});
+        forms::recordExam(m_user, m_finished, true, m_unrecorded, [] {});
     if (m_state != State::Running) {
         tickets::Bank bank = tickets::loadBank(forms::session().connection(u"GAI"_s));
         const QString shortage = tickets::bankShortage(bank);
@@ -234,7 +232,7 @@ void TicketExamForm::openExam()
         m_state = State::Ready;
         Pages->setCurrentWidget(StartPage);
     }
-    Form1->showWorkWindow(this);
+    m_host.showWorkWindow(this);
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()); frame && frame != m_frame) {
         m_frame = frame;
         frame->installEventFilter(this);
@@ -432,7 +430,7 @@ void TicketExamForm::finishExam()
     Timer->stop();
     showResult();
     m_finished = core::ticketAttempt(*m_exam, m_started);
-    forms::recordExam(m_finished, false, m_unrecorded, [this] { Pages->setCurrentWidget(ResultPage); });
+    forms::recordExam(m_user, m_finished, false, m_unrecorded, [this] { Pages->setCurrentWidget(ResultPage); });
 }
 
 void TicketExamForm::showResult()

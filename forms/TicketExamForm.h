@@ -21,14 +21,23 @@ class QStackedWidget;
 class QTimer;
 class QToolButton;
 
+namespace db {
+class Query;
+}
+
+namespace forms {
+class WorkWindowHost;
+}
+
 // The ticket exam's window, a child of the frame like the work windows: a start page that tells
 // the rules, the exam (time left, the strip of question numbers, the picture, the question and
 // its options), and the result with every mistake. An exam closed or left by ending the program
-// is failed and recorded.
+// is failed and recorded. The window shows itself through `host` and reads and records the exam
+// of the signed-in user, the current row of `user`; both outlive it.
 class TicketExamForm : public QWidget {
     Q_OBJECT
 public:
-    explicit TicketExamForm(QWidget* parent = nullptr);
+    TicketExamForm(forms::WorkWindowHost& host, db::Query& user, QWidget* parent = nullptr);
     ~TicketExamForm() override;
 
     // Runs once the main window has checked the group and the access of the freshly read
@@ -91,6 +100,8 @@ private:
     void finishExam();
     void showResult();
 
+    forms::WorkWindowHost& m_host;
+    db::Query& m_user;
     State m_state = State::Idle;
     core::tickets::Bank m_bank;
     std::unique_ptr<core::tickets::TicketExam> m_exam;
@@ -104,5 +115,3 @@ private:
     int m_shown = -1; // the question on the screen
     QPointer<QMdiSubWindow> m_frame;
 };
-
-extern TicketExamForm* TicketForm;

@@ -109,7 +109,8 @@ void TForm1::FormShow()
 void TForm1::FormClose()
 {
     // A ticket exam running when the program ends is failed and recorded.
-    controls::guarded([] { TicketForm->abandonExam(); });
+    if (m_ticketExam)
+        controls::guarded([this] { m_ticketExam->abandonExam(); });
     Form2->close();
 }
 
@@ -119,6 +120,16 @@ void TForm1::closeEvent(QCloseEvent* event)
     controls::guarded([this] { FormClose(); });
     event->accept();
     QCoreApplication::exit(0);
+}
+
+void TForm1::setTicketExamWindow(TicketExamForm* window)
+{
+    m_ticketExam = window;
+}
+
+TicketExamForm* TForm1::ticketExamWindow() const
+{
+    return m_ticketExam;
 }
 
 void TForm1::applyRights(int group)
@@ -202,7 +213,7 @@ void TForm1::N2Click()
         return;
     }
     if (core::readOfficeSettings(forms::databaseFolder()).examMode == core::ExamMode::Tickets)
-        TicketForm->openExam();
+        m_ticketExam->openExam();
     else
         Form3->startExam();
 }

@@ -1,21 +1,24 @@
 #pragma once
 
 #include "core/Rights.h"
+#include "forms/WorkWindowHost.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <optional>
 
 class QAction;
 class QMdiArea;
 class QMenu;
 class QMenuBar;
+class TicketExamForm;
 
 namespace db {
 class Query;
 }
 
 // The main window: the frame that holds the work windows, and the menu that opens them.
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, public forms::WorkWindowHost {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);
@@ -36,11 +39,15 @@ public:
     // command that opens a work window checks again.
     void applyRights(int group);
 
-    // Makes the window a maximized child of the frame, the active one.
-    void showWorkWindow(QWidget* window);
+    void showWorkWindow(QWidget* window) override;
     // The steps every command that opens a work window shares: showWorkWindow(), then replace
     // Query1's statement and open it.
     void openWorkWindow(QWidget* window, db::Query* query, const QString& statement);
+
+    // The ticket exam's window, which "Экзамен" opens when gai.conf asks for the ticket exam and
+    // which a closing program lets record a running exam. Not owned: start-up makes and destroys it.
+    void setTicketExamWindow(TicketExamForm* window);
+    TicketExamForm* ticketExamWindow() const;
 
     void setVisible(bool visible) override;
 
@@ -67,6 +74,7 @@ private:
     // False, after telling the person, when the signed-in group may not use the item.
     bool allowed(core::rights::Item item);
 
+    QPointer<TicketExamForm> m_ticketExam;
     std::optional<int> m_group;
     bool m_shown = false;
     bool m_inFormShow = false;

@@ -148,7 +148,7 @@ void TForm3::finishExam()
 
 void TForm3::recordExam(bool again)
 {
-    forms::recordExam(m_exam.attempt(), again, m_unrecorded, [this] {
+    forms::recordExam(*Form2->Query1, m_exam.attempt(), again, m_unrecorded, [this] {
         controls::messageBoxes().showMessage(u"Закончено, правильных ответов: "_s + QString::number(m_exam.count()));
     });
 }

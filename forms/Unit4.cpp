@@ -6,6 +6,7 @@
 #include "controls/Guard.h"
 #include "controls/LabeledEdit.h"
 #include "controls/MessageBoxes.h"
+#include "controls/NotSavedNote.h"
 #include "db/Errors.h"
 #include "db/Passwords.h"
 #include "db/Query.h"
@@ -32,7 +33,8 @@ TForm4::TForm4(QWidget* parent)
       Button1(placed(new QPushButton(u"Сохранить"_s, this), u"Button1"_s, 368, 360, 105, 25)),
       Button2(placed(new QPushButton(u"Добавить"_s, this), u"Button2"_s, 480, 360, 105, 25)),
       Button3(placed(new QPushButton(u"Удалить"_s, this), u"Button3"_s, 584, 360, 105, 25)),
-      Query1(new db::Query(this)), DataSource1(new controls::DataSource(this))
+      NotSaved(placed(new controls::NotSavedNote(this), u"NotSaved"_s, 368, 392, 321, 17)), Query1(new db::Query(this)),
+      DataSource1(new controls::DataSource(this))
 {
     setObjectName(u"Form4"_s);
     setWindowTitle(u"Редактор юзеров"_s);
@@ -59,6 +61,7 @@ TForm4::TForm4(QWidget* parent)
     DBEdit3->setDataField(u"GroupU"_s);
     for (controls::DBEdit* edit : {DBEdit1, DBEdit2, DBEdit3})
         edit->setDataSource(DataSource1);
+    NotSaved->setDataSource(DataSource1);
 
     setTabOrder(DBGrid1, Button1);
     setTabOrder(Button1, Button2);

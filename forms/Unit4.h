@@ -14,11 +14,13 @@ class DataSource;
 class DBEdit;
 class DBGrid;
 class LabeledEdit;
+class NotSavedNote;
 } // namespace controls
 
 // The user editor: the whole user table in a grid, and the current row's login, password and
 // group in three bound boxes with "Сохранить", "Добавить" and "Удалить". A password is never
-// shown; a typed one is stored as its hash, and an untouched box keeps the stored hash.
+// shown; a typed one is stored as its hash, and an untouched box keeps the stored hash. A change
+// the database refuses stays in the boxes, marked as not saved in the grid and by a note.
 class TForm4 : public QWidget {
     Q_OBJECT
 public:
@@ -45,6 +47,9 @@ public:
     QPushButton* Button1;
     QPushButton* Button2;
     QPushButton* Button3;
+    // Shown while the database refuses the current row's change: the boxes keep it for
+    // "Сохранить" to try again, and the note says it is not in the table.
+    controls::NotSavedNote* NotSaved;
     db::Query* Query1;
     controls::DataSource* DataSource1;
 

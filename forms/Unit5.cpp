@@ -4,6 +4,7 @@
 #include "controls/DataSource.h"
 #include "controls/Guard.h"
 #include "db/Convert.h"
+#include "db/Errors.h"
 #include "db/Query.h"
 #include "db/Schema.h"
 #include "forms/FormHelpers.h"
@@ -47,7 +48,14 @@ void TForm5::Button1Click()
     const bool access = db::convert::toBool(Query1->fieldText(db::schema::users::DostupU));
     Query1->setFieldText(db::schema::users::DostupU, db::convert::fromBool(!access));
     Query1->updateRecord();
-    Query1->post();
+    try {
+        Query1->post();
+    } catch (const db::DatabaseError&) {
+        // A switch the database refused was not made: the grid shows what the table holds, and
+        // the next press switches from there.
+        forms::showStoredRow(*Query1);
+        throw;
+    }
 }
 
 void TForm5::FormResize()

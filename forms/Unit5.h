@@ -15,7 +15,8 @@ class DBGrid;
 } // namespace controls
 
 // The exam access editor: the ordinary users (group "3") in a grid for viewing and choosing a
-// row, and "Разрешить/Запретить", which flips the current row's exam access.
+// row, and "Разрешить/Запретить", which flips the current row's exam access. A switch the
+// database refuses leaves the grid showing what the table holds.
 class TForm5 : public QWidget {
     Q_OBJECT
 public:

@@ -10,10 +10,12 @@ class Query;
 namespace controls {
 class DataSource;
 class DBGrid;
+class NotSavedNote;
 } // namespace controls
 
 // The question editor: the whole question table in a grid that edits, adds and deletes rows
-// in place. A changed row is written when another row becomes current.
+// in place. A changed row is written when another row becomes current; one the database refuses
+// stays in the grid, marked as not saved there and by a note under it.
 class TForm6 : public QWidget {
     Q_OBJECT
 public:
@@ -25,6 +27,7 @@ public:
     void FormResize();
 
     controls::DBGrid* DBGrid1;
+    controls::NotSavedNote* NotSaved;
     db::Query* Query1;
     controls::DataSource* DataSource1;
 

@@ -46,6 +46,95 @@ private slots:
         QCOMPARE(database.exec(u"SELECT DISTINCT \"Extra\" FROM \"AttemptAnswers\""_s), QStringList{u"0"_s});
     }
 
+    // The counters as the end of every exam sets them: one more attempt, and the best result
+    // raised only by a strictly higher count. The texts are read by the integer rules.
+    void countsOneMoreAttemptAndAHigherBest_data()
+    {
+        QTest::addColumn<QString>("tries");
+        QTest::addColumn<QString>("best");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("expected"); // TriesU|BestU afterwards
+        QTest::newRow("first exam") << u"0"_s << u"0"_s << 3 << u"1|3"_s;
+        QTest::newRow("higher") << u"2"_s << u"5"_s << 6 << u"3|6"_s;
+        QTest::newRow("equal keeps best") << u"2"_s << u"5"_s << 5 << u"3|5"_s;
+        QTest::newRow("lower keeps best") << u"2"_s << u"5"_s << 4 << u"3|5"_s;
+        QTest::newRow("zero right") << u"7"_s << u"0"_s << 0 << u"8|0"_s;
+        QTest::newRow("hex and blanks read as numbers") << u" $A"_s << u"+2"_s << 1 << u"11|+2"_s;
+    }
+    void countsOneMoreAttemptAndAHigherBest()
+    {
+        QFETCH(QString, tries);
+        QFETCH(QString, best);
+        QFETCH(int, count);
+        QFETCH(QString, expected);
+        TempDatabase database;
+        database.addUser(u"ivan"_s, u"x"_s, u"3"_s, u"-1"_s, tries, best);
+        auto user = openUser(database.session(), u"ivan"_s);
+        core::recordAttempt(*user, database.session().connection(u"GAI"_s), attemptOf(count + 2, count));
+        QCOMPARE(user->state(), db::Query::State::Browse);
+        QCOMPARE(user->fieldText(5) + u'|' + user->fieldText(6), expected);
+        QCOMPARE(database.exec(u"SELECT \"TriesU\", \"BestU\" FROM \"UsersU\""_s), QStringList{expected});
+    }
+
+    // Attempts or best result that do not read as integers: the conversion error, and nothing of
+    // the exam written; the row is not left half-edited, so a later exam of the run goes through
+    // the same check again.
+    void nonIntegerCountersRecordNothing_data()
+    {
+        QTest::addColumn<QString>("tries");
+        QTest::addColumn<QString>("best");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("attempts") << u"abc"_s << u"1"_s << u"'abc' is not a valid integer value"_s;
+        QTest::newRow("empty best") << u"1"_s << QString() << u"'' is not a valid integer value"_s;
+    }
+    void nonIntegerCountersRecordNothing()
+    {
+        QFETCH(QString, tries);
+        QFETCH(QString, best);
+        QFETCH(QString, message);
+        TempDatabase database;
+        database.addUser(u"ivan"_s, u"x"_s, u"3"_s, u"-1"_s, tries, best);
+        const QStringList before = database.exec(u"SELECT * FROM \"UsersU\""_s);
+        auto user = openUser(database.session(), u"ivan"_s);
+        try {
+            core::recordAttempt(*user, database.session().connection(u"GAI"_s), attemptOf(4, 4));
+            QFAIL("recorded");
+        } catch (const db::ConvertError& e) {
+            QCOMPARE(e.message(), message);
+        }
+        QCOMPARE(user->state(), db::Query::State::Browse);
+        QCOMPARE(database.exec(u"SELECT * FROM \"UsersU\""_s), before);
+        QCOMPARE(database.exec(u"SELECT COUNT(*) FROM \"Attempts\""_s), QStringList{u"0"_s});
+        QCOMPARE(database.exec(u"SELECT COUNT(*) FROM \"AttemptAnswers\""_s), QStringList{u"0"_s});
+    }
+
+    // Another workstation (or staff) changed the row after sign-in: its change stays, and the
+    // attempt is counted on top of it.
+    void changesMadeElsewhereAreKept()
+    {
+        TempDatabase database;
+        database.addUser(u"ivan"_s, u"x"_s, u"3"_s, u"-1"_s, u"1"_s, u"2"_s);
+        auto user = openUser(database.session(), u"ivan"_s);
+        database.exec(u"UPDATE \"UsersU\" SET \"TriesU\" = '4', \"BestU\" = '9', \"DostupU\" = '0'"_s);
+        core::recordAttempt(*user, database.session().connection(u"GAI"_s), attemptOf(5, 5));
+        QCOMPARE(database.exec(u"SELECT \"DostupU\", \"TriesU\", \"BestU\" FROM \"UsersU\""_s),
+                 QStringList{u"0|5|9"_s});
+        QCOMPARE(user->fieldText(4), u"0"_s);
+    }
+
+    // The examinee's row was deleted during the exam: an error, and no attempt without its user.
+    void deletedUserIsAnError()
+    {
+        TempDatabase database;
+        database.addUser(u"ivan"_s, u"x"_s, u"3"_s);
+        auto user = openUser(database.session(), u"ivan"_s);
+        database.exec(u"DELETE FROM \"UsersU\""_s);
+        QVERIFY_THROWS_EXCEPTION(db::ConflictError,
+                                 core::recordAttempt(*user, database.session().connection(u"GAI"_s), attemptOf(1, 1)));
+        QCOMPARE(database.exec(u"SELECT COUNT(*) FROM \"UsersU\""_s), QStringList{u"0"_s});
+        QCOMPARE(database.exec(u"SELECT COUNT(*) FROM \"Attempts\""_s), QStringList{u"0"_s});
+    }
+
     // A ticket exam's record: its mode, tickets and verdict; its 20 main questions however many
     // were answered, and only their right answers counted and raising the best result; every
     // answer kept, the extras marked.

@@ -1,8 +1,9 @@
 #include "DatasetHelpers.h"
+#include "FinishedAttempt.h"
 #include "Fixtures.h"
 #include "TempDatabase.h"
 #include "TestEngine.h"
-#include "core/ExamResult.h"
+#include "core/AttemptRecord.h"
 #include "db/Errors.h"
 #include "db/Query.h"
 
@@ -30,6 +31,13 @@ std::unique_ptr<Query> openOn(db::Session& session, const QString& statement, co
     q->open();
     q->fieldText(1); // on screen, as the window shows it
     return q;
+}
+
+// The end of an exam with `right` right answers, recorded for the signed-in row `user` on its
+// workstation's session, as the exam window records it.
+void recordExam(db::Session& session, Query& user, int right)
+{
+    core::recordAttempt(user, session.connection(u"GAI"_s), testhelpers::attemptOf(right, right));
 }
 
 } // namespace
@@ -130,18 +138,25 @@ private slots:
         auto one = openOn(m_db->session(), kSignIn, u"ivan"_s);
         auto two = openOn(*m_second, kSignIn, u"ivan"_s);
 
-        // The second workstation has read the row and begun its change when the first one
-        // records its exam.
+        // The second workstation has read the row for its change when the first one records
+        // its exam.
+        int reads = 0;
         int edits = 0;
-        connect(two.get(), &Query::stateChanged, this, [&] {
-            if (two->state() == Query::State::Edit && ++edits == 1)
-                core::recordExamResult(*one, countOne);
+        connect(two.get(), &Query::currentChanged, this, [&] {
+            if (++reads == 1)
+                recordExam(m_db->session(), *one, countOne);
         });
-        core::recordExamResult(*two, countTwo);
+        connect(two.get(), &Query::stateChanged, this, [&] {
+            if (two->state() == Query::State::Edit)
+                ++edits;
+        });
+        recordExam(*m_second, *two, countTwo);
 
         QCOMPARE(edits, 2); // refused once, then written on the row as the first left it
         QCOMPARE(m_db->exec(u"SELECT \"TriesU\", \"BestU\" FROM \"UsersU\""_s), QStringList{expected});
         QCOMPARE(two->fieldText(5) + u'|' + two->fieldText(6), expected);
+        QCOMPARE(m_db->exec(u"SELECT \"RightAnswers\" FROM \"Attempts\" ORDER BY \"ID\""_s),
+                 (QStringList{QString::number(countOne), QString::number(countTwo)}));
     }
 
     // The same, with the two workstations really running at once, round after round.
@@ -160,7 +175,7 @@ private slots:
                     ++ready;
                     while (ready.load() < 2 * round)
                         std::this_thread::yield();
-                    core::recordExamResult(*user, index == 0 ? round : 2 * round);
+                    recordExam(*session, *user, index == 0 ? round : 2 * round);
                 }
             } catch (const db::Error& e) {
                 errors[index] = e.message();
@@ -175,6 +190,7 @@ private slots:
         QVERIFY2(errors[1].isEmpty(), qPrintable(errors[1]));
         QCOMPARE(m_db->exec(u"SELECT \"TriesU\", \"BestU\" FROM \"UsersU\""_s),
                  QStringList{u"%1|%2"_s.arg(2 * kRounds).arg(2 * kRounds)});
+        QCOMPARE(m_db->exec(u"SELECT COUNT(*) FROM \"Attempts\""_s), QStringList{QString::number(2 * kRounds)});
     }
 
 private:

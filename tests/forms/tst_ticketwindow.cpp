@@ -51,6 +51,12 @@ QByteArray widePicture()
     return bytes;
 }
 
+// The ticket exam's window the program made at start-up.
+TicketExamForm* ticketForm()
+{
+    return Form1->ticketExamWindow();
+}
+
 bool windowOpen(QWidget* window)
 {
     QMdiSubWindow* frame = frameOfWindow(window);
@@ -59,7 +65,7 @@ bool windowOpen(QWidget* window)
 
 const tickets::TicketExam& exam()
 {
-    return *TicketForm->exam();
+    return *ticketForm()->exam();
 }
 
 // The place among the options shown (1 to 5) of the current question's right option, or of a
@@ -86,12 +92,12 @@ Input inTurn(int i)
 void choose(int place, Input input)
 {
     if (input == Input::Key) {
-        QTest::keyClick(TicketForm->AnswerButton, Qt::Key(Qt::Key_0 + place));
+        QTest::keyClick(ticketForm()->AnswerButton, Qt::Key(Qt::Key_0 + place));
     } else if (input == Input::Mouse) {
-        QRadioButton* option = TicketForm->Options.at(place - 1);
+        QRadioButton* option = ticketForm()->Options.at(place - 1);
         QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(6, option->height() / 2));
     } else {
-        QTest::mouseClick(TicketForm->OptionTexts.at(place - 1), Qt::LeftButton);
+        QTest::mouseClick(ticketForm()->OptionTexts.at(place - 1), Qt::LeftButton);
     }
 }
 
@@ -100,15 +106,15 @@ void answer(bool right, Input input = Input::Key)
 {
     choose(placeOf(right), input);
     if (input == Input::Key)
-        QTest::keyClick(TicketForm->AnswerButton, Qt::Key_Return);
+        QTest::keyClick(ticketForm()->AnswerButton, Qt::Key_Return);
     else
-        QTest::mouseClick(TicketForm->AnswerButton, Qt::LeftButton);
+        QTest::mouseClick(ticketForm()->AnswerButton, Qt::LeftButton);
 }
 
 void startTicketExam()
 {
     Form1->N2->trigger();
-    QTest::mouseClick(TicketForm->StartButton, Qt::LeftButton);
+    QTest::mouseClick(ticketForm()->StartButton, Qt::LeftButton);
 }
 
 // The options on the screen: "<number>. <text>" of each visible one.
@@ -116,10 +122,10 @@ QStringList shownOptions()
 {
     QStringList texts;
     for (int i = 0; i < tickets::kMaxOptions; ++i) {
-        if (TicketForm->Options.at(i)->isVisible() != TicketForm->OptionTexts.at(i)->isVisible())
+        if (ticketForm()->Options.at(i)->isVisible() != ticketForm()->OptionTexts.at(i)->isVisible())
             return {u"circle and text differ at %1"_s.arg(i + 1)};
-        if (TicketForm->Options.at(i)->isVisible())
-            texts.append(TicketForm->Options.at(i)->text() + u' ' + TicketForm->OptionTexts.at(i)->text());
+        if (ticketForm()->Options.at(i)->isVisible())
+            texts.append(ticketForm()->Options.at(i)->text() + u' ' + ticketForm()->OptionTexts.at(i)->text());
     }
     return texts;
 }
@@ -135,14 +141,14 @@ QStringList expectedOptions(const tickets::TicketQuestion& q)
 QStringList stripNumbers()
 {
     QStringList numbers;
-    for (QToolButton* b : TicketForm->NumberStrip->findChildren<QToolButton*>())
+    for (QToolButton* b : ticketForm()->NumberStrip->findChildren<QToolButton*>())
         numbers.append(b->text());
     return numbers;
 }
 
 QToolButton* number(int n)
 {
-    return TicketForm->NumberStrip->findChild<QToolButton*>(u"Number%1"_s.arg(n));
+    return ticketForm()->NumberStrip->findChild<QToolButton*>(u"Number%1"_s.arg(n));
 }
 
 // The recorded attempts: "NameU|Questions|RightAnswers|Mode|Ticket|Passed".
@@ -188,69 +194,69 @@ private slots:
         addExaminee(program);
         ticketbank::addStandardTickets(program.database(), 1, 2, widePicture());
         FakeClock clock;
-        TicketForm->setClock(&clock);
+        ticketForm()->setClock(&clock);
         QString ticket;
         QVERIFY(runSignedIn(kLogin, kPassword, [&] {
             Form1->N2->trigger();
-            QVERIFY(windowOpen(TicketForm));
-            QVERIFY(frameOfWindow(TicketForm)->isMaximized());
+            QVERIFY(windowOpen(ticketForm()));
+            QVERIFY(frameOfWindow(ticketForm())->isMaximized());
             QVERIFY(!windowOpen(Form3));
-            QCOMPARE(TicketForm->Pages->currentWidget(), TicketForm->StartPage);
-            const QString rules = TicketForm->StartText->text();
+            QCOMPARE(ticketForm()->Pages->currentWidget(), ticketForm()->StartPage);
+            const QString rules = ticketForm()->StartText->text();
             QVERIFY2(rules.contains(u"20 вопросов"_s) && rules.contains(u"20 минут"_s), qPrintable(rules));
             QVERIFY2(rules.contains(u"если закрыть это окно или завершить программу во время экзамена, экзамен "
                                     "засчитывается как не сданный и записывается как попытка"_s),
                      qPrintable(rules));
-            QVERIFY(!TicketForm->Timer->isActive());
+            QVERIFY(!ticketForm()->Timer->isActive());
 
-            QTest::mouseClick(TicketForm->StartButton, Qt::LeftButton);
-            QCOMPARE(TicketForm->Pages->currentWidget(), TicketForm->ExamPage);
+            QTest::mouseClick(ticketForm()->StartButton, Qt::LeftButton);
+            QCOMPARE(ticketForm()->Pages->currentWidget(), ticketForm()->ExamPage);
             ticket = ticketsText();
-            QCOMPARE(TicketForm->TimeLabel->text(), u"Осталось 20:00"_s);
+            QCOMPARE(ticketForm()->TimeLabel->text(), u"Осталось 20:00"_s);
             // The window's own timer looks at the clock.
             clock.now += 18 * 1000;
-            QTRY_COMPARE(TicketForm->TimeLabel->text(), u"Осталось 19:42"_s);
+            QTRY_COMPARE(ticketForm()->TimeLabel->text(), u"Осталось 19:42"_s);
             QCOMPARE(stripNumbers().size(), 20);
-            QVERIFY(!TicketForm->findChild<QLabel*>(u"ExtrasLabel"_s));
+            QVERIFY(!ticketForm()->findChild<QLabel*>(u"ExtrasLabel"_s));
 
             // Question 1 has a picture, scaled into its place with its aspect kept.
             QCOMPARE(exam().current(), 0);
-            QVERIFY(TicketForm->PictureLabel->isVisible());
-            const QPixmap shown = TicketForm->PictureLabel->pixmap();
+            QVERIFY(ticketForm()->PictureLabel->isVisible());
+            const QPixmap shown = ticketForm()->PictureLabel->pixmap();
             QVERIFY(!shown.isNull());
-            QVERIFY(shown.width() <= TicketForm->PictureLabel->width());
-            QVERIFY(shown.height() <= TicketForm->PictureLabel->height());
-            QVERIFY(shown.width() == TicketForm->PictureLabel->width() ||
-                    shown.height() == TicketForm->PictureLabel->height());
+            QVERIFY(shown.width() <= ticketForm()->PictureLabel->width());
+            QVERIFY(shown.height() <= ticketForm()->PictureLabel->height());
+            QVERIFY(shown.width() == ticketForm()->PictureLabel->width() ||
+                    shown.height() == ticketForm()->PictureLabel->height());
             QVERIFY2(qAbs(double(shown.width()) / shown.height() - 2.0) < 0.05,
                      qPrintable(u"%1x%2"_s.arg(shown.width()).arg(shown.height())));
-            frameOfWindow(TicketForm)->showNormal();
-            frameOfWindow(TicketForm)->resize(420, 600);
-            QTRY_VERIFY(TicketForm->PictureLabel->pixmap().width() <= TicketForm->PictureLabel->width());
-            const QPixmap narrower = TicketForm->PictureLabel->pixmap();
+            frameOfWindow(ticketForm())->showNormal();
+            frameOfWindow(ticketForm())->resize(420, 600);
+            QTRY_VERIFY(ticketForm()->PictureLabel->pixmap().width() <= ticketForm()->PictureLabel->width());
+            const QPixmap narrower = ticketForm()->PictureLabel->pixmap();
             QVERIFY(narrower.width() < shown.width());
             QVERIFY(qAbs(double(narrower.width()) / narrower.height() - 2.0) < 0.05);
-            frameOfWindow(TicketForm)->showMaximized();
-            QCOMPARE(TicketForm->QuestionLabel->text(), u"Вопрос 1. "_s + exam().question(0).text);
-            QVERIFY(TicketForm->QuestionLabel->wordWrap());
-            QVERIFY(!TicketForm->AnswerButton->isEnabled()); // nothing chosen yet
-            QTest::keyClick(TicketForm, Qt::Key_Return);     // and Enter answers nothing
+            frameOfWindow(ticketForm())->showMaximized();
+            QCOMPARE(ticketForm()->QuestionLabel->text(), u"Вопрос 1. "_s + exam().question(0).text);
+            QVERIFY(ticketForm()->QuestionLabel->wordWrap());
+            QVERIFY(!ticketForm()->AnswerButton->isEnabled()); // nothing chosen yet
+            QTest::keyClick(ticketForm(), Qt::Key_Return);     // and Enter answers nothing
             QCOMPARE(exam().current(), 0);
             QCOMPARE(exam().chosen(0), 0);
 
             // Questions 1 and 2 skipped; question 3 has five options, answered by key 5 ... .
-            QTest::mouseClick(TicketForm->SkipButton, Qt::LeftButton);
+            QTest::mouseClick(ticketForm()->SkipButton, Qt::LeftButton);
             QCOMPARE(exam().current(), 1);
             QCOMPARE(shownOptions(), expectedOptions(exam().question(1)));
             QCOMPARE(shownOptions().size(), 2);
-            QVERIFY(!TicketForm->PictureLabel->isVisible());
-            QTest::mouseClick(TicketForm->SkipButton, Qt::LeftButton);
+            QVERIFY(!ticketForm()->PictureLabel->isVisible());
+            QTest::mouseClick(ticketForm()->SkipButton, Qt::LeftButton);
             QCOMPARE(exam().current(), 2);
             QCOMPARE(shownOptions(), expectedOptions(exam().question(2)));
             QCOMPARE(shownOptions().size(), 5);
             for (int place = 5; place >= 1; --place) {
                 choose(place, Input::Key);
-                QVERIFY(TicketForm->Options.at(place - 1)->isChecked());
+                QVERIFY(ticketForm()->Options.at(place - 1)->isChecked());
             }
             answer(true, Input::Key);
             QCOMPARE(exam().chosen(2), exam().question(2).rightAnswer);
@@ -260,13 +266,13 @@ private slots:
             QVERIFY(number(1)->isEnabled());
             // Nothing stays chosen for the next question.
             QCOMPARE(exam().current(), 3);
-            QVERIFY(!TicketForm->AnswerButton->isEnabled());
+            QVERIFY(!ticketForm()->AnswerButton->isEnabled());
 
             // A click on a skipped number shows it; skipping goes on after it.
             QTest::mouseClick(number(2), Qt::LeftButton);
             QCOMPARE(exam().current(), 1);
             QVERIFY(number(2)->isChecked());
-            QTest::mouseClick(TicketForm->SkipButton, Qt::LeftButton);
+            QTest::mouseClick(ticketForm()->SkipButton, Qt::LeftButton);
             QCOMPARE(exam().current(), 3);
 
             // Questions 4 to 20, keys, circles and texts in turn; then the skipped ones come back.
@@ -275,17 +281,17 @@ private slots:
                 answer(true, inTurn(i));
             }
             QCOMPARE(exam().current(), 0);
-            QCOMPARE(TicketForm->Pages->currentWidget(), TicketForm->ExamPage);
+            QCOMPARE(ticketForm()->Pages->currentWidget(), ticketForm()->ExamPage);
             answer(true, Input::TextClick);
             QCOMPARE(exam().current(), 1);
             answer(true, Input::Key);
 
-            QCOMPARE(TicketForm->Pages->currentWidget(), TicketForm->ResultPage);
-            QVERIFY(!TicketForm->Timer->isActive());
-            QCOMPARE(TicketForm->VerdictLabel->text(), u"Экзамен сдан"_s);
-            QCOMPARE(TicketForm->ReasonsLabel->text(), tickets::verdictReasons(exam()).join(u'\n'));
-            QVERIFY(TicketForm->ReasonsLabel->text().contains(u"Все 20 основных вопросов отвечены правильно."_s));
-            QCOMPARE(TicketForm->MistakesText->toPlainText(), u"Ошибок нет."_s);
+            QCOMPARE(ticketForm()->Pages->currentWidget(), ticketForm()->ResultPage);
+            QVERIFY(!ticketForm()->Timer->isActive());
+            QCOMPARE(ticketForm()->VerdictLabel->text(), u"Экзамен сдан"_s);
+            QCOMPARE(ticketForm()->ReasonsLabel->text(), tickets::verdictReasons(exam()).join(u'\n'));
+            QVERIFY(ticketForm()->ReasonsLabel->text().contains(u"Все 20 основных вопросов отвечены правильно."_s));
+            QCOMPARE(ticketForm()->MistakesText->toPlainText(), u"Ошибок нет."_s);
         }));
         QCOMPARE(program.boxes().shown, QStringList());
         QCOMPARE(attempts(program.database()), QStringList{kLogin + u"|20|20|TICKETS|"_s + ticket + u"|1"_s});
@@ -338,43 +344,43 @@ private slots:
         addExaminee(program);
         ticketbank::addStandardTickets(program.database(), 1, 2);
         FakeClock clock;
-        TicketForm->setClock(&clock);
+        ticketForm()->setClock(&clock);
         QString firstMistake;
         QVERIFY(runSignedIn(kLogin, kPassword, [&] {
             startTicketExam();
             for (int i = 0; i < 20 && !exam().finished(); ++i) {
                 if (i == answeredBeforeTimeOut) {
                     clock.now += 20 * kMinute;
-                    TicketForm->timerTick();
+                    ticketForm()->timerTick();
                     break;
                 }
                 answer(!wrong.contains(i), inTurn(i));
                 // No word of right or wrong while the exam runs.
                 if (!exam().finished())
-                    QCOMPARE(TicketForm->Pages->currentWidget(), TicketForm->ExamPage);
+                    QCOMPARE(ticketForm()->Pages->currentWidget(), ticketForm()->ExamPage);
             }
             if (extras > 0) {
-                QCOMPARE(TicketForm->Pages->currentWidget(), TicketForm->ExamPage);
+                QCOMPARE(ticketForm()->Pages->currentWidget(), ticketForm()->ExamPage);
                 QCOMPARE(stripNumbers().size(), 20 + extras);
-                QVERIFY(TicketForm->findChild<QLabel*>(u"ExtrasLabel"_s));
+                QVERIFY(ticketForm()->findChild<QLabel*>(u"ExtrasLabel"_s));
                 QCOMPARE(number(21)->toolTip(), u"Дополнительный вопрос"_s);
                 QCOMPARE(exam().current(), 20);
-                QCOMPARE(TicketForm->TimeLabel->text(), timeWithExtras);
+                QCOMPARE(ticketForm()->TimeLabel->text(), timeWithExtras);
                 for (int i = 0; i < extrasRight; ++i)
                     answer(true, inTurn(i));
                 if (extraStep == u"wrong"_s)
                     answer(false);
                 if (extraStep == u"timeout"_s) {
                     clock.now += 25 * kMinute;
-                    TicketForm->timerTick();
+                    ticketForm()->timerTick();
                 }
             }
-            QCOMPARE(TicketForm->Pages->currentWidget(), TicketForm->ResultPage);
-            QCOMPARE(TicketForm->VerdictLabel->text(), passed ? u"Экзамен сдан"_s : u"Экзамен не сдан"_s);
-            QCOMPARE(TicketForm->ReasonsLabel->text(), tickets::verdictReasons(exam()).join(u'\n'));
+            QCOMPARE(ticketForm()->Pages->currentWidget(), ticketForm()->ResultPage);
+            QCOMPARE(ticketForm()->VerdictLabel->text(), passed ? u"Экзамен сдан"_s : u"Экзамен не сдан"_s);
+            QCOMPARE(ticketForm()->ReasonsLabel->text(), tickets::verdictReasons(exam()).join(u'\n'));
 
             // Every mistake with the option chosen, the right one and the comment.
-            const QString mistakes = TicketForm->MistakesText->toPlainText();
+            const QString mistakes = ticketForm()->MistakesText->toPlainText();
             for (int i = 0; i < exam().questionCount(); ++i) {
                 const tickets::TicketQuestion& q = exam().question(i);
                 const bool answeredWrong = exam().chosen(i) != 0 && exam().chosen(i) != q.rightAnswer;
@@ -421,7 +427,7 @@ private slots:
         addExaminee(program);
         ticketbank::addStandardTickets(program.database(), 1, 2);
         FakeClock clock;
-        TicketForm->setClock(&clock);
+        ticketForm()->setClock(&clock);
         QVERIFY(runSignedIn(kLogin, kPassword, [&] {
             startTicketExam();
             answer(true);
@@ -431,15 +437,15 @@ private slots:
                 Form1->close();
                 return;
             }
-            frameOfWindow(TicketForm)->close();
-            QVERIFY(frameOfWindow(TicketForm)->isMinimized());
-            QCOMPARE(TicketForm->Pages->currentWidget(), TicketForm->ResultPage);
-            QCOMPARE(TicketForm->VerdictLabel->text(), u"Экзамен не сдан"_s);
-            QVERIFY(TicketForm->ReasonsLabel->text().contains(u"Экзамен прерван"_s));
-            QVERIFY(!TicketForm->Timer->isActive());
+            frameOfWindow(ticketForm())->close();
+            QVERIFY(frameOfWindow(ticketForm())->isMinimized());
+            QCOMPARE(ticketForm()->Pages->currentWidget(), ticketForm()->ResultPage);
+            QCOMPARE(ticketForm()->VerdictLabel->text(), u"Экзамен не сдан"_s);
+            QVERIFY(ticketForm()->ReasonsLabel->text().contains(u"Экзамен прерван"_s));
+            QVERIFY(!ticketForm()->Timer->isActive());
             // Coming back to a finished exam starts a new one from the start page.
             Form1->N2->trigger();
-            QCOMPARE(TicketForm->Pages->currentWidget(), TicketForm->StartPage);
+            QCOMPARE(ticketForm()->Pages->currentWidget(), ticketForm()->StartPage);
         }));
         QCOMPARE(program.boxes().shown, QStringList());
         const QStringList recorded = attempts(program.database());
@@ -473,7 +479,7 @@ private slots:
             ticketbank::addStandardTickets(program.database(), tickets + 1, tickets + 1, {}, lastNumbers);
         QVERIFY(runSignedIn(kLogin, kPassword, [&] {
             Form1->N2->trigger();
-            QVERIFY(!windowOpen(TicketForm));
+            QVERIFY(!windowOpen(ticketForm()));
             QVERIFY(!windowOpen(Form3));
         }));
         QCOMPARE(program.boxes().shown.size(), 1);
@@ -514,7 +520,7 @@ private slots:
         const bool allowed = boxes.isEmpty();
         QVERIFY(runSignedIn(kLogin, kPassword, [&] {
             Form1->N2->trigger();
-            QCOMPARE(windowOpen(TicketForm), allowed && tickets);
+            QCOMPARE(windowOpen(ticketForm()), allowed && tickets);
             QCOMPARE(windowOpen(Form3), allowed && !tickets);
             if (allowed && !tickets) {
                 QCOMPARE(Form3->Label1->text(), u"Билет 1, вопрос 1"_s);
@@ -562,7 +568,7 @@ private slots:
         ticketbank::addStandardTickets(program.database(), 1, 2);
         QVERIFY(runSignedIn(kLogin, kPassword, [&] {
             Form1->N2->trigger();
-            QVERIFY(!windowOpen(TicketForm));
+            QVERIFY(!windowOpen(ticketForm()));
             QVERIFY(!windowOpen(Form3));
         }));
         QCOMPARE(program.boxes().shown, (QStringList{error, error}));

@@ -1,6 +1,8 @@
 # Keeps the layers apart: reads every #include "folder/file" of the sources under ROOT and fails
 # on one that runs against the direction db <- core <- controls <- forms <- app. The tools beside
-# the program (admin, bench, tools) and the tests may use the layers below them.
+# the program (admin, bench, tools) and the tests may use the layers below them. Inside forms/, the
+# six numbered windows reach each other through their globals, and only they and the start-up that
+# creates them include a window's unit: any other window is given what it needs.
 #
 #   cmake -DROOT=<source tree> -P check-includes.cmake
 
@@ -38,6 +40,10 @@ foreach(source IN LISTS sources)
         string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" included "${line}")
         if(NOT included MATCHES "/")
             continue() # a file of the same folder, or a generated one
+        endif()
+        if(included MATCHES "^forms/Unit[0-9]+\\.h$" AND folder STREQUAL "forms"
+           AND NOT source MATCHES "^forms/(Unit[0-9]+\\.(h|cpp)|Program\\.cpp)$")
+            list(APPEND faults "${source}: #include \"${included}\": only the numbered windows and the start-up reach a window through its global")
         endif()
         string(REGEX MATCH "^[^/]+" target "${included}")
         if(target STREQUAL folder OR NOT target IN_LIST ours)

@@ -166,6 +166,8 @@ private slots:
         }
         QCOMPARE(m_db->exec(u"SELECT \"TriesU\", \"BestU\" FROM \"UsersU\""_s),
                  QStringList{u"%1|%2"_s.arg(2 * kRounds).arg(2 * kRounds)});
+        // One record for each exam counted.
+        QCOMPARE(m_db->exec(u"SELECT COUNT(*) FROM \"Attempts\""_s), QStringList{QString::number(2 * kRounds)});
     }
 
     // Both programs post as fast as they can at the same time, on their own rows and on one
@@ -192,6 +194,7 @@ private slots:
         QCOMPARE(found, expected);
         QCOMPARE(m_db->exec(u"SELECT \"TriesU\", \"BestU\" FROM \"UsersU\" WHERE \"NameU\" = 'ivan'"_s),
                  QStringList{u"%1|%2"_s.arg(2 * kRounds).arg(kRounds)});
+        QCOMPARE(m_db->exec(u"SELECT COUNT(*) FROM \"Attempts\""_s), QStringList{QString::number(2 * kRounds)});
         QCOMPARE(m_db->exec(u"PRAGMA integrity_check"_s), QStringList{u"ok"_s});
     }
 

@@ -44,6 +44,9 @@ LockHolder::LockHolder(const TempDatabase& database, Hold hold, const QString& l
         case Hold::TableAll:
             run(m_name, u"LOCK TABLE \"UsersU\" IN ACCESS EXCLUSIVE MODE"_s);
             break;
+        case Hold::Questions:
+            run(m_name, u"LOCK TABLE \"Questions\" IN EXCLUSIVE MODE"_s);
+            break;
         }
         return;
     }

@@ -14,6 +14,7 @@ public:
         Row,        // the user row with this login
         TableWrite, // the user table against writes; reading it still works
         TableAll,   // the user table against reads as well (server only)
+        Questions,  // the question table against writes; reading it still works
     };
 
     LockHolder(const TempDatabase& database, Hold hold, const QString& login = {});

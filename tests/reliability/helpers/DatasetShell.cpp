@@ -6,12 +6,14 @@
 //
 // Commands (tab-separated): open <statement> | param <name> <value> | move <recNo> | edit |
 // append | set <column> <text> | get <column> | post | delete | cancel | count |
-// exam <right answers> (records an exam result on the current row, as the exam window does) |
+// exam <right answers> (records an exam of that many questions, all answered right, for the
+// current row, as the exam window does: its counters, the attempt and its answers) |
 // busy <rounds> <tag> (per round: add user <tag>-<round>, record an exam for user "ivan", change
 // the new user's group; answers OK once all rounds are done).
 
+#include "FinishedAttempt.h"
 #include "Fixtures.h"
-#include "core/ExamResult.h"
+#include "core/AttemptRecord.h"
 #include "db/Errors.h"
 #include "db/Query.h"
 #include "db/Session.h"
@@ -30,6 +32,11 @@ void answer(const QString& line)
     const QByteArray bytes = line.toUtf8() + '\n';
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
     std::fflush(stdout);
+}
+
+void recordExam(db::Session& session, db::Query& user, int rightAnswers)
+{
+    core::recordAttempt(user, session.connection(u"GAI"_s), testhelpers::attemptOf(rightAnswers, rightAnswers));
 }
 
 void busy(db::Session& session, int rounds, const QString& tag)
@@ -52,7 +59,7 @@ void busy(db::Session& session, int rounds, const QString& tag)
         users.setFieldText(u"NameU"_s, u"%1-%2"_s.arg(tag).arg(round));
         users.setFieldText(u"GroupU"_s, u"3"_s);
         users.post();
-        core::recordExamResult(examinee, round);
+        recordExam(session, examinee, round);
         users.edit();
         users.setFieldText(u"GroupU"_s, u"2"_s);
         users.post();
@@ -111,7 +118,7 @@ int main(int argc, char* argv[])
                 value = QString::number(q.recordCount());
                 hasValue = true;
             } else if (command == u"exam"_s) {
-                core::recordExamResult(q, f.value(1).toInt());
+                recordExam(session, q, f.value(1).toInt());
             } else if (command == u"busy"_s) {
                 busy(session, f.value(1).toInt(), f.value(2));
             } else {
