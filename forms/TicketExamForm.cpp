@@ -117,8 +117,8 @@ TicketExamForm::TicketExamForm(forms::WorkWindowHost& host, db::Query& user, QWi
       VerdictLabel(named(new QLabel(ResultPage), u"VerdictLabel"_s)),
       ReasonsLabel(named(new QLabel(ResultPage), u"ReasonsLabel"_s)),
       MistakesText(named(new QPlainTextEdit(ResultPage), u"MistakesText"_s)),
-      Timer(named(new QTimer(this), u"Timer"_s)), m_random(QRandomGenerator::securelySeeded()), m_host(host),
-      m_user(user), m_options(named(new QButtonGroup(this), u"Options"_s))
+      Timer(named(new QTimer(this), u"Timer"_s)), m_host(host), m_user(user),
+      m_random(QRandomGenerator::securelySeeded()), m_options(named(new QButtonGroup(this), u"Options"_s))
 {
     setObjectName(u"TicketExamForm"_s);
     setWindowTitle(u"Экзамен по билетам"_s);

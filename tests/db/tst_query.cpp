@@ -402,6 +402,61 @@ private slots:
         QCOMPARE(m_db->exec(u"SELECT \"NameU\", \"PassU\" FROM \"UsersU\""_s), QStringList{u"new|h"_s});
     }
 
+    // A post that fails keeps the change in the row and marks it refused, for the windows to say
+    // it is not in the table; the mark stays through another failed post and goes once the row is
+    // written, given up or the result closed. A row that was never refused is not marked.
+    void refusedPostIsMarkedUntilTheRowIsDone_data()
+    {
+        QTest::addColumn<QString>("end");        // how the refused row ends
+        QTest::addColumn<QString>("stored");     // GroupU afterwards
+        QTest::addColumn<Query::State>("state"); // the result afterwards
+        QTest::newRow("saved on the next try") << u"post"_s << u"1"_s << Query::State::Browse;
+        QTest::newRow("given up") << u"cancel"_s << u"3"_s << Query::State::Browse;
+        QTest::newRow("closed") << u"close"_s << u"3"_s << Query::State::Inactive;
+        QTest::newRow("left for another row") << u"next"_s << u"1"_s << Query::State::Browse;
+    }
+    void refusedPostIsMarkedUntilTheRowIsDone()
+    {
+        QFETCH(QString, end);
+        QFETCH(QString, stored);
+        QFETCH(Query::State, state);
+        m_db->addUser(u"anna"_s, u"h"_s, u"3"_s);
+        m_db->addUser(u"boris"_s, u"h"_s, u"3"_s);
+        reopen(*m_q, kUsers);
+        int changes = 0;
+        connect(m_q.get(), &Query::refusedChanged, this, [&] { ++changes; });
+        bool refuse = true;
+        m_q->setBeforePost([&] {
+            if (refuse)
+                throw db::LockedError(db::LockedError::Operation::Save);
+        });
+
+        m_q->edit();
+        m_q->setFieldText(u"GroupU"_s, u"1"_s);
+        QVERIFY(!m_q->isRefused());
+        QVERIFY_THROWS_EXCEPTION(db::LockedError, m_q->post());
+        QVERIFY(m_q->isRefused());
+        QCOMPARE(m_q->state(), Query::State::Edit);
+        QCOMPARE(m_q->fieldText(u"GroupU"_s), u"1"_s);
+        QVERIFY_THROWS_EXCEPTION(db::LockedError, m_q->post());
+        QVERIFY(m_q->isRefused());
+        QCOMPARE(changes, 1);
+
+        refuse = false;
+        if (end == u"post"_s)
+            m_q->post();
+        else if (end == u"cancel"_s)
+            m_q->cancel();
+        else if (end == u"close"_s)
+            m_q->close();
+        else
+            m_q->next();
+        QVERIFY(!m_q->isRefused());
+        QCOMPARE(changes, 2);
+        QCOMPARE(m_q->state(), state);
+        QCOMPARE(m_db->exec(u"SELECT \"GroupU\" FROM \"UsersU\" WHERE \"NameU\" = 'anna'"_s), QStringList{stored});
+    }
+
     void nullValuesSurviveTheConflictCheck()
     {
         m_db->exec(u"INSERT INTO \"UsersU\" (\"NameU\") VALUES ('nulls')"_s);
