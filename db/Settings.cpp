@@ -64,7 +64,19 @@ private:
             m_file.fail(line, u"expected KEY=VALUE, a [section] or a comment, found \"%1\""_s.arg(text));
         if (m_file.m_sections.isEmpty())
             m_file.fail(line, u"a setting before the first [section]"_s);
-        m_file.m_sections.last().entries.append({text.left(eq).trimmed(), text.mid(eq + 1).trimmed(), line});
+        m_file.m_sections.last().entries.append({text.left(eq).trimmed(), withoutComment(text.mid(eq + 1)), line});
+    }
+
+    // A value may be followed by a comment after a blank and ";", as the examples in the README
+    // and the packaged file write them ("PORT=5432 ; the default"); a ";" inside a value, with no
+    // blank before it, belongs to the value.
+    static QString withoutComment(const QString& value)
+    {
+        for (qsizetype i = 1; i < value.size(); ++i) {
+            if (value.at(i) == u';' && (value.at(i - 1) == u' ' || value.at(i - 1) == u'\t'))
+                return value.left(i).trimmed();
+        }
+        return value.trimmed();
     }
 
     SettingsFile m_file;

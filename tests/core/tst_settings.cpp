@@ -52,6 +52,20 @@ private slots:
         QCOMPARE(file.sectionsNamed(u"PROTOCOLS"_s).size(), 0);
     }
 
+    // The README's own examples put a comment after a value.
+    void commentAfterAValueIsNotPartOfIt()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.filePath(u"gai.conf"_s), "[GAI]\nDRIVER=POSTGRESQL ; the server\nPORT=5432\t; the default\n"
+                                               "SERVICE=a;b\n[EXAM]\nMODE= ; nothing but a comment\n");
+        QCOMPARE(layout(db::readSettings(dir.path())),
+                 (QStringList{u"[GAI]@1 DRIVER=POSTGRESQL@2 PORT=5432@3 SERVICE=a;b@4"_s, u"[EXAM]@5 MODE=@6"_s}));
+        const db::EngineConfig config = db::readEngineConfig(dir.path(), u"GAI"_s);
+        QCOMPARE(config.driver, db::EngineConfig::Driver::Postgres);
+        QCOMPARE(config.port, 5432);
+        QCOMPARE(config.service, u"a;b"_s);
+    }
+
     void noFileIsNoSettings()
     {
         QTemporaryDir dir;
