@@ -422,7 +422,7 @@ void TicketExamForm::fitText()
     const int line = metrics.height();
     for (QPushButton* button : {StartButton, AnswerButton, SkipButton}) {
         button->setMinimumHeight(line * 2);
-        button->setMinimumWidth(line * 7);
+        button->setMinimumWidth(std::max(line * 7, metrics.horizontalAdvance(button->text()) + line * 2));
     }
     TimeLabel->setMargin(line / 4);
     fitQuestionArea();
@@ -513,10 +513,19 @@ void TicketExamForm::refresh()
             continue;
         number->setState(state);
         number->setEnabled(!answered);
-        static const QString kStates[] = {QString(), u": пропущен"_s, u": отвечен"_s, u": на экране"_s};
-        number->setAccessibleName((m_exam->isExtra(i) ? u"Дополнительный вопрос %1"_s : u"Вопрос %1"_s).arg(i + 1) +
-                                  kStates[int(state)]);
+        number->setAccessibleName(numberName(i));
     }
+}
+
+QString TicketExamForm::numberName(int index) const
+{
+    using State = controls::QuestionNumber::State;
+    static const QHash<State, QString> kStates{{State::Open, QString()},
+                                               {State::Skipped, u": пропущен"_s},
+                                               {State::Answered, u": отвечен"_s},
+                                               {State::Current, u": на экране"_s}};
+    return (m_exam->isExtra(index) ? u"Дополнительный вопрос %1"_s : u"Вопрос %1"_s).arg(index + 1) +
+           kStates.value(m_numbers.at(index)->state());
 }
 
 void TicketExamForm::showTime()
@@ -579,12 +588,12 @@ void TicketExamForm::rebuildStrip()
     for (int i = 0; i < count; ++i) {
         auto* number = named(new controls::QuestionNumber(i + 1, NumberStrip), u"Number%1"_s.arg(i + 1));
         number->setToolTip(m_exam->isExtra(i) ? u"Дополнительный вопрос"_s : QString());
-        number->setAccessibleName(u"Вопрос %1"_s.arg(i + 1));
         controls::connectGuarded(number, &QAbstractButton::clicked, this, [this, i](bool) { numberClick(i); });
         // Before the stretch that ends each row.
         QHBoxLayout* row = i < tickets::kMainQuestions ? m_mainNumbers : m_extraNumbers;
         row->insertWidget(row->count() - 1, number);
         m_numbers.append(number);
+        number->setAccessibleName(numberName(i));
     }
     ExtrasLabel->setVisible(count > tickets::kMainQuestions);
 }
@@ -650,5 +659,6 @@ void TicketExamForm::showResult()
     if (!any)
         line(u"Ошибок нет."_s, plain);
     fitMistakePictures();
-    MistakesText->verticalScrollBar()->setValue(0);
+    // From the top: the edit's own cursor went along with the text inserted in front of it.
+    MistakesText->moveCursor(QTextCursor::Start);
 }

@@ -121,6 +121,8 @@ private:
     void refresh();
     void showQuestion(int index);
     void rebuildStrip();
+    // "Вопрос 3: отвечен": the number's state in words, for those who do not see the strip.
+    QString numberName(int index) const;
     void clearChoice();
     void showTime();
     void finishExam();
