@@ -452,6 +452,7 @@ private slots:
             QCOMPARE(illegibleNumbers(), QString());
             const QList<bool> firstCurrent = shapeOf(rendered(number(1)));
             const QList<bool> secondUntouched = shapeOf(rendered(number(2)));
+            const QList<bool> fifthUntouched = shapeOf(rendered(number(5)));
 
             QTest::mouseClick(ticketForm()->SkipButton, Qt::LeftButton);
             QTest::mouseClick(ticketForm()->SkipButton, Qt::LeftButton);
@@ -479,6 +480,14 @@ private slots:
             QVERIFY2(differences(firstSkipped, firstAnswered) >= 20, "skipped and answered");
             QVERIFY2(differences(firstCurrent, firstAnswered) >= 20, "current and answered");
             QVERIFY2(differences(secondUntouched, secondSkipped) >= 20, "untouched and skipped");
+            // Questions 2 and 4 answered, then 5, which nobody had seen.
+            answer(true);
+            answer(true);
+            QCOMPARE(exam().current(), 4);
+            answer(true);
+            settle();
+            QVERIFY(number(5)->state() == NumberState::Answered);
+            QVERIFY2(differences(fifthUntouched, shapeOf(rendered(number(5)))) >= 20, "untouched and answered");
 
             // One mistake brings five extra numbers, in a row of their own after their label.
             answer(false);
