@@ -1,7 +1,6 @@
 #include "controls/ExamScreen.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -128,7 +127,100 @@ void QuestionNumber::paintEvent(QPaintEvent*)
     painter.drawPath(path);
 }
 
-OptionRow::OptionRow(QRadioButton* circle, QLabel* text, QWidget* parent) : QWidget(parent), m_circle(circle)
+WrappedText::WrappedText(QWidget* parent) : QWidget(parent)
+{
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    for (Laid& laid : m_laid)
+        laid.layout.setTextOption(option);
+}
+
+void WrappedText::setText(const QString& text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    QString lines = text;
+    lines.replace(u'\n', QChar::LineSeparator);
+    for (Laid& laid : m_laid)
+        laid.layout.setText(lines);
+    forget();
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
+int WrappedText::heightForWidth(int width) const
+{
+    return layOut(width).height;
+}
+
+QSize WrappedText::sizeHint() const
+{
+    const QFontMetrics metrics = fontMetrics();
+    return {metrics.averageCharWidth() * 40, metrics.height()};
+}
+
+QSize WrappedText::minimumSizeHint() const
+{
+    const QFontMetrics metrics = fontMetrics();
+    return {metrics.averageCharWidth() * 4, metrics.height()};
+}
+
+void WrappedText::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setPen(palette().color(foregroundRole()));
+    layOut(width()).layout.draw(&painter, QPointF(0, 0));
+}
+
+void WrappedText::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        forget();
+        updateGeometry();
+    }
+}
+
+void WrappedText::forget()
+{
+    for (Laid& laid : m_laid)
+        laid.width = -1;
+}
+
+const WrappedText::Laid& WrappedText::layOut(int width) const
+{
+    width = std::max(width, 1);
+    for (int i = 0; i < int(m_laid.size()); ++i) {
+        if (m_laid[i].width == width) {
+            m_last = i;
+            return m_laid[i];
+        }
+    }
+    m_last = 1 - m_last;
+    Laid& laid = m_laid[m_last];
+    laid.layout.setFont(font());
+    const QFontMetrics metrics = fontMetrics();
+    const int leading = std::max(0, metrics.leading());
+    qreal y = 0;
+    laid.layout.beginLayout();
+    for (QTextLine line = laid.layout.createLine(); line.isValid(); line = laid.layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height() + leading;
+    }
+    laid.layout.endLayout();
+    laid.width = width;
+    laid.height = std::max(qCeil(y - leading), metrics.height());
+    return laid;
+}
+
+OptionRow::OptionRow(QRadioButton* circle, QWidget* text, QWidget* parent) : QWidget(parent), m_circle(circle)
 {
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);

@@ -2,10 +2,11 @@
 
 #include <QAbstractButton>
 #include <QProxyStyle>
+#include <QTextLayout>
 #include <QWidget>
+#include <array>
 #include <functional>
 
-class QLabel;
 class QRadioButton;
 
 // The parts of an exam screen that an examinee reads from a normal distance: the numbers of the
@@ -39,6 +40,46 @@ private:
     State m_state = State::Open;
 };
 
+// Plain text wrapped at word boundaries to the widget's width, for the long texts of a question
+// and its options. Unlike a word-wrapped QLabel, which lays its text out several times for its size
+// hints and again to paint it, it lays the text out once for each text and width and paints that
+// layout; it keeps the layouts of the last two widths asked for, as a scroll area asks for the
+// height with and without its scroll bar. Mouse events go through to the widget below it.
+class WrappedText : public QWidget {
+    Q_OBJECT
+public:
+    explicit WrappedText(QWidget* parent = nullptr);
+
+    QString text() const { return m_text; }
+    // A line break in `text` starts a new line; the text is also the widget's accessible name.
+    void setText(const QString& text);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    // About 40 characters on one line; at least a few characters wide and one line high.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    struct Laid {
+        QTextLayout layout;
+        int width = -1; // the width the layout is made for; -1 when it is not made
+        int height = 0;
+    };
+
+    // The text laid out for `width`, made now unless it is kept.
+    const Laid& layOut(int width) const;
+    void forget();
+
+    QString m_text;
+    mutable std::array<Laid, 2> m_laid;
+    mutable int m_last = 0; // the one used last
+};
+
 // One option as a single large target: the circle with its key's number and the wrapped text
 // beside it, on a framed ground the width of the window. A click anywhere on it checks the circle;
 // the frame is heavy while the option is chosen and under the mouse.
@@ -46,7 +87,7 @@ class OptionRow : public QWidget {
     Q_OBJECT
 public:
     // Lays `circle` and `text` out inside the row; both become its children.
-    OptionRow(QRadioButton* circle, QLabel* text, QWidget* parent);
+    OptionRow(QRadioButton* circle, QWidget* text, QWidget* parent);
 
     // What a click on the row does instead of checking the circle itself, so a window can refuse
     // it (an exam that is over).

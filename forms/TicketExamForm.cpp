@@ -106,7 +106,8 @@ TicketExamForm::TicketExamForm(forms::WorkWindowHost& host, db::Query& user, QWi
       NumberStrip(named(new QWidget(ExamPage), u"NumberStrip"_s)),
       ExtrasLabel(named(new QLabel(u"Дополнительные:"_s, NumberStrip), u"ExtrasLabel"_s)),
       QuestionArea(named(new QScrollArea(ExamPage), u"QuestionArea"_s)),
-      PictureLabel(named(new QLabel, u"PictureLabel"_s)), QuestionLabel(named(new QLabel, u"QuestionLabel"_s)),
+      PictureLabel(named(new QLabel, u"PictureLabel"_s)),
+      QuestionLabel(named(new controls::WrappedText, u"QuestionLabel"_s)),
       AnswerButton(named(new QPushButton(u"Ответить"_s, ExamPage), u"AnswerButton"_s)),
       SkipButton(named(new QPushButton(u"Пропустить"_s, ExamPage), u"SkipButton"_s)),
       ResultPage(named(new QWidget(Pages), u"ResultPage"_s)),
@@ -172,9 +173,6 @@ TicketExamForm::TicketExamForm(forms::WorkWindowHost& host, db::Query& user, QWi
     PictureLabel->setAccessibleName(u"Рисунок к вопросу"_s);
     PictureLabel->hide();
     question->addWidget(PictureLabel, 0, Qt::AlignHCenter);
-    QuestionLabel->setTextFormat(Qt::PlainText);
-    QuestionLabel->setWordWrap(true);
-    QuestionLabel->setAccessibleName(u"Вопрос"_s);
     question->addWidget(QuestionLabel);
     m_options->setExclusive(true);
     for (int place = 1; place <= tickets::kMaxOptions; ++place) {
@@ -182,10 +180,7 @@ TicketExamForm::TicketExamForm(forms::WorkWindowHost& host, db::Query& user, QWi
         // the row chooses the option as a click on the circle does.
         QRadioButton* option = named(new QRadioButton(u"%1."_s.arg(place)), u"Option%1"_s.arg(place));
         option->setStyle(m_indicators);
-        QLabel* text = named(new QLabel, u"OptionText%1"_s.arg(place));
-        text->setTextFormat(Qt::PlainText);
-        text->setWordWrap(true);
-        text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        auto* text = named(new controls::WrappedText, u"OptionText%1"_s.arg(place));
         auto* row = named(new controls::OptionRow(option, text, panel), u"OptionRow%1"_s.arg(place));
         row->setAccessibleName(u"Вариант %1"_s.arg(place));
         row->setOnClick([this, place] { controls::guarded([&] { chooseOption(place); }); });
@@ -197,7 +192,6 @@ TicketExamForm::TicketExamForm(forms::WorkWindowHost& host, db::Query& user, QWi
     }
     question->addStretch();
     QuestionArea->setWidget(panel);
-    QuestionArea->setWidgetResizable(true);
     QuestionArea->setFrameShape(QFrame::NoFrame);
     QuestionArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QuestionArea->setAccessibleName(u"Вопрос и варианты ответа"_s);
@@ -392,10 +386,11 @@ bool TicketExamForm::eventFilter(QObject* watched, QEvent* event)
     // The pages' sizes and the areas' widths, never their contents', decide the pictures' sizes,
     // so a scroll bar coming or going or an area fitted to its contents cannot change them again.
     if (event->type() == QEvent::Resize) {
-        if (watched == ExamPage ||
-            (watched == QuestionArea && static_cast<QResizeEvent*>(event)->oldSize().width() != QuestionArea->width()))
+        if (watched == ExamPage || (watched == QuestionArea &&
+                                    static_cast<QResizeEvent*>(event)->oldSize().width() != QuestionArea->width())) {
             fitPicture();
-        else if (watched == MistakesText)
+            fitQuestionArea();
+        } else if (watched == MistakesText)
             fitMistakePictures();
     }
     return QWidget::eventFilter(watched, event);
@@ -436,7 +431,6 @@ void TicketExamForm::fitPicture()
         const QSize room(questionWidth(), ExamPage->height() * 2 / 5);
         PictureLabel->setFixedSize(fittedPicture(picture.size(), room));
     }
-    fitQuestionArea();
 }
 
 int TicketExamForm::questionWidth() const
@@ -448,10 +442,14 @@ int TicketExamForm::questionWidth() const
 
 void TicketExamForm::fitQuestionArea()
 {
-    // No taller than the question and its options, so the buttons follow the last option.
-    const QWidget* panel = QuestionArea->widget();
-    const int height = panel->heightForWidth(questionWidth());
-    QuestionArea->setMaximumHeight(height >= 0 ? height : panel->sizeHint().height());
+    // The panel is sized here, once for each question and width, rather than by the scroll area,
+    // which would lay its texts out again for each size hint it asks for. The area is no taller
+    // than the panel, so the buttons follow the last option.
+    QWidget* panel = QuestionArea->widget();
+    const int width = questionWidth();
+    const int height = std::max(panel->heightForWidth(width), 1);
+    panel->resize(width, height);
+    QuestionArea->setMaximumHeight(height);
 }
 
 void TicketExamForm::fitMistakePictures()
@@ -564,6 +562,9 @@ void TicketExamForm::showQuestion(int index)
         OptionRows.at(place)->setVisible(shown);
         Options.at(place)->setAccessibleName(text);
         OptionTexts.at(place)->setText(text);
+        // The panel's layout learns of the row's new height now, not when the row's own layout
+        // runs later: fitQuestionArea() sizes the panel at once.
+        OptionRows.at(place)->updateGeometry();
     }
     clearChoice();
     fitQuestionArea();

@@ -27,6 +27,7 @@ class QTimer;
 namespace controls {
 class QuestionNumber;
 class ScaledIndicatorStyle;
+class WrappedText;
 } // namespace controls
 
 namespace db {
@@ -95,11 +96,11 @@ public:
     // The picture drawn at the label's size, which fitPicture() chooses; pixmap() is the picture
     // at its own size.
     QLabel* PictureLabel;
-    QLabel* QuestionLabel;
+    controls::WrappedText* QuestionLabel;
     // The options shown at places 1 to 5: the circle with the place's number, and the text, on a
     // row that a click anywhere chooses.
     std::array<QRadioButton*, core::tickets::kMaxOptions> Options{};
-    std::array<QLabel*, core::tickets::kMaxOptions> OptionTexts{};
+    std::array<controls::WrappedText*, core::tickets::kMaxOptions> OptionTexts{};
     std::array<QWidget*, core::tickets::kMaxOptions> OptionRows{};
     QPushButton* AnswerButton;
     QPushButton* SkipButton;

@@ -369,7 +369,7 @@ private slots:
                     if (!row->isVisible())
                         continue;
                     lastRow = row;
-                    QLabel* text = form->OptionTexts.at(place - 1);
+                    controls::WrappedText* text = form->OptionTexts.at(place - 1);
                     QVERIFY2(pointsOf(text) >= least, qPrintable(QString::number(pointsOf(text))));
                     QVERIFY(text->height() >= text->heightForWidth(text->width()));
                     QVERIFY2(row->height() >= 2 * QFontMetrics(text->font()).height(),

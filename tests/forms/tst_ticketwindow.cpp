@@ -152,7 +152,8 @@ private slots:
             QVERIFY(ticketForm()->PictureLabel->isVisible());
             QCOMPARE(ticketForm()->PictureLabel->pixmap().size(), QSize(400, 200));
             QCOMPARE(ticketForm()->QuestionLabel->text(), u"Вопрос 1. "_s + exam().question(0).text);
-            QVERIFY(ticketForm()->QuestionLabel->wordWrap());
+            // The question wraps to the window's width.
+            QVERIFY(ticketForm()->QuestionLabel->heightForWidth(60) > ticketForm()->QuestionLabel->heightForWidth(600));
             QVERIFY(!ticketForm()->AnswerButton->isEnabled()); // nothing chosen yet
             QTest::keyClick(ticketForm(), Qt::Key_Return);     // and Enter answers nothing
             QCOMPARE(exam().current(), 0);
