@@ -164,7 +164,7 @@ TicketExamForm::TicketExamForm(forms::WorkWindowHost& host, db::Query& user, QWi
     ExtrasLabel->hide();
 
     // The picture, the question right under it, and the options under that, from the top of the
-    // area: what does not fit scrolls, and the room left stays below the options.
+    // area; what does not fit scrolls.
     auto* panel = named(new QWidget, u"QuestionPanel"_s);
     auto* question = new QVBoxLayout(panel);
     question->setContentsMargins(0, 0, 0, 0);
@@ -190,7 +190,6 @@ TicketExamForm::TicketExamForm(forms::WorkWindowHost& host, db::Query& user, QWi
         m_options->addButton(option, place);
         question->addWidget(row);
     }
-    question->addStretch();
     QuestionArea->setWidget(panel);
     QuestionArea->setFrameShape(QFrame::NoFrame);
     QuestionArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -398,9 +397,10 @@ bool TicketExamForm::eventFilter(QObject* watched, QEvent* event)
 
 void TicketExamForm::fitText()
 {
-    // Text grows with the window: the program's own size at the design size of 696 x 480, and
-    // 14.5 points in the window of a 1280 x 1024 screen (about 1280 x 930 inside a maximized frame
-    // with a task bar), about the same number of lines on the screen as at the design size.
+    // Text grows with the window, in points a 64th of its height or an 88th of its width, whichever
+    // is less, and never below the program's own size: that size at the design size of 696 x 480,
+    // and 14.5 points on a 1280 x 1024 screen (a window of about 1280 x 930 inside a maximized
+    // frame with a title bar and a task bar).
     const qreal grown = std::floor(std::min(width() / 88.0, height() / 64.0) * 2) / 2;
     const qreal point = std::max(m_basePoint, grown);
     if (point == m_textPoint)
