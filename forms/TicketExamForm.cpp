@@ -639,8 +639,10 @@ void TicketExamForm::showResult()
             m_exam->isExtra(i) ? m_exam->failReason() == tickets::FailReason::TimeOut : m_exam->mainTimeOver();
         if (chosen == question.rightAnswer || (chosen == 0 && !timedOut))
             continue;
-        line(any ? QString() : u"Ошибки:"_s, plain);
+        if (!any)
+            line(u"Ошибки:"_s, plain);
         any = true;
+        line(QString(), plain);
         line(u"Вопрос %1 (билет %2, номер %3). "_s.arg(i + 1).arg(question.ticket).arg(question.number), heading);
         cursor.insertText(question.text, plain);
         QImage picture;
