@@ -14,7 +14,11 @@ int runAdmin(const QString& folder, const QStringList& arguments, const QString&
     QTextStream outStream(&out);
     QTextStream errStream(&err);
     admin::AdminTool tool(
-        outStream, errStream, [&](const QString&) { return admin::PasswordInput{password, {}}; }, folder);
+        outStream, errStream,
+        [&](const QString&) {
+            return admin::PasswordInput{password, {}};
+        },
+        folder);
     const int status = tool.run(arguments);
     if (status != admin::kOk)
         std::fprintf(stderr, "gai-admin %s: %s\n", qPrintable(arguments.join(u' ')), qPrintable(err));

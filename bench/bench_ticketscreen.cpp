@@ -24,8 +24,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
-#include <QLabel>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -103,9 +101,8 @@ void makeFolder(const QString& folder, const QByteArray& pictureFormat)
     writeFile(dir.filePath(u"gai.conf"_s), "[EXAM]\nMODE=TICKETS\n");
     const QString picture = u"road."_s + QString::fromLatin1(pictureFormat).toLower();
     writeFile(dir.filePath(picture), pictureBytes(pictureFormat));
-    writeFile(dir.filePath(u"users.csv"_s), (u"NameU;PassU;GroupU;DostupU\n"_s + kLogin + u';' + kPassword +
-                                             u";3;-1\n"_s)
-                                                .toUtf8());
+    writeFile(dir.filePath(u"users.csv"_s),
+              (u"NameU;PassU;GroupU;DostupU\n"_s + kLogin + u';' + kPassword + u";3;-1\n"_s).toUtf8());
     bench::RussianText text(20260101);
     QStringList lines{u"Ticket;Number;Question;Answer1;Answer2;Answer3;Answer4;RightAnswer;Picture;Comment"_s};
     for (int ticket = 1; ticket <= 2; ++ticket) {
