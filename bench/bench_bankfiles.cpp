@@ -8,6 +8,7 @@
 // Both sides run on the embedded engine in the same process, medians of 5 runs; the target is
 // judged on the process's CPU time, wall clock is shown beside it. GAI_BENCH_BANK_ROWS changes the
 // size for a quick look.
+#include "AdminRun.h"
 #include "RussianText.h"
 #include "admin/AdminTool.h"
 #include "admin/CsvFile.h"
@@ -50,20 +51,6 @@ struct Data {
 };
 Data* data = nullptr;
 
-int runAdmin(const QString& folder, const QStringList& arguments)
-{
-    QString out;
-    QString err;
-    QTextStream outStream(&out);
-    QTextStream errStream(&err);
-    admin::AdminTool tool(
-        outStream, errStream, [](const QString&) { return admin::PasswordInput{}; }, folder);
-    const int status = tool.run(arguments);
-    if (status != admin::kOk)
-        std::fprintf(stderr, "gai-admin %s: %s\n", qPrintable(arguments.join(u' ')), qPrintable(err));
-    return status;
-}
-
 QSqlDatabase importDatabase()
 {
     return data->importSession.connection(u"GAI"_s).database();
@@ -104,7 +91,7 @@ void prepare(qint64 rows)
     db::registerAlias(data->importSession, u"GAI"_s, data->importFolder, u"PARADOX"_s);
     db::registerAlias(data->exportSession, u"GAI"_s, data->exportFolder, u"PARADOX"_s);
     importDatabase();
-    if (runAdmin(data->exportFolder, {u"import-questions"_s, data->csvFile}) != admin::kOk)
+    if (bench::runAdmin(data->exportFolder, {u"import-questions"_s, data->csvFile}) != admin::kOk)
         throw std::runtime_error("cannot fill the export folder");
     data->exportSession.connection(u"GAI"_s);
 }
@@ -115,7 +102,7 @@ void Import_Command(benchmark::State& state)
         state.PauseTiming();
         emptyImportTable();
         state.ResumeTiming();
-        if (runAdmin(data->importFolder, {u"import-questions"_s, data->csvFile}) != admin::kOk) {
+        if (bench::runAdmin(data->importFolder, {u"import-questions"_s, data->csvFile}) != admin::kOk) {
             state.SkipWithError("import-questions failed");
             return;
         }
@@ -152,7 +139,7 @@ void Import_PreparedInsert(benchmark::State& state)
 void Export_Command(benchmark::State& state)
 {
     for (auto _ : state) {
-        if (runAdmin(data->exportFolder, {u"export-questions"_s, data->exportFile}) != admin::kOk) {
+        if (bench::runAdmin(data->exportFolder, {u"export-questions"_s, data->exportFile}) != admin::kOk) {
             state.SkipWithError("export-questions failed");
             return;
         }

@@ -342,6 +342,12 @@ int main(int argc, char** argv)
                 v ? std::optional(*v * 1e6) : std::nullopt, b ? std::optional(*b * 1e6) : std::nullopt,
                 u"minimal Qt dialog"_s, 1.3);
     }
+    t.ratio(u"10 next ticket question with a 604x225 PNG picture"_s, benchmarkNs(r, u"TicketNextQuestion/0"_s, cpu),
+            benchmarkNs(r, u"TicketPictureDecode/0"_s, cpu), u"decoding the picture"_s, 1.5);
+    t.ratio(u"10 next ticket question with a 604x225 JPEG picture"_s, benchmarkNs(r, u"TicketNextQuestion/1"_s, cpu),
+            benchmarkNs(r, u"TicketPictureDecode/1"_s, cpu), u"decoding the picture"_s, std::nullopt);
+    t.ratio(u"10 next ticket question, PNG, painted too"_s, benchmarkNs(r, u"TicketNextQuestionPainted/0"_s, cpu),
+            benchmarkNs(r, u"TicketPictureDecode/0"_s, cpu), u"decoding the picture"_s, std::nullopt);
     {
         QString skipped;
         const auto many = itemsPerSecond(r, u"RecordExam/real_time/threads:50"_s, skipped);

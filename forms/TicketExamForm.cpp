@@ -1,71 +1,42 @@
 #include "forms/TicketExamForm.h"
 
+#include "controls/ExamScreen.h"
 #include "controls/Guard.h"
 #include "controls/MessageBoxes.h"
 #include "core/TicketAttempt.h"
+#include "db/Query.h"
+#include "db/Schema.h"
 #include "db/Session.h"
 #include "forms/ExamRecording.h"
 #include "forms/Program.h"
 #include "forms/WorkWindowHost.h"
 
+#include <QApplication>
 #include <QButtonGroup>
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPixmap>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 namespace tickets = core::tickets;
 
 namespace {
-
-// A picture as large as its place allows, its aspect ratio kept. The pixmap never sizes the
-// label, so a large picture cannot push the question and its options off the window.
-class ScaledPicture : public QLabel {
-public:
-    explicit ScaledPicture(QWidget* parent) : QLabel(parent)
-    {
-        setAlignment(Qt::AlignCenter);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-        setMinimumSize(1, 1);
-    }
-
-    void setPicture(const QPixmap& picture)
-    {
-        m_picture = picture;
-        setVisible(!picture.isNull());
-        rescale();
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QLabel::resizeEvent(event);
-        rescale();
-    }
-
-private:
-    void rescale()
-    {
-        if (m_picture.isNull())
-            clear();
-        else
-            setPixmap(m_picture.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    }
-
-    QPixmap m_picture;
-};
 
 template <class Widget> Widget* named(Widget* widget, const QString& name)
 {
@@ -78,6 +49,30 @@ QString remainingText(qint64 ms)
 {
     const qint64 seconds = (ms + 999) / 1000;
     return u"Осталось %1:%2"_s.arg(seconds / 60, 2, 10, QChar(u'0')).arg(seconds % 60, 2, 10, QChar(u'0'));
+}
+
+// The warning style of the time's last minute: white on dark red, a contrast of 6.6:1.
+constexpr qint64 kLastMinuteMs = 60 * 1000;
+const QColor kWarningGround(0xb3, 0x26, 0x1e);
+
+// The margin of the pages and the space between their parts, in pixels.
+constexpr int kMargin = 12;
+
+// A picture is never enlarged past 1.5 times its own size (further, it turns soft), nor beyond
+// `room`; the aspect ratio is kept.
+QSize fittedPicture(QSize picture, QSize room)
+{
+    if (picture.isEmpty() || room.isEmpty())
+        return {1, 1};
+    const qreal scale = std::min({1.5, qreal(room.width()) / picture.width(), qreal(room.height()) / picture.height()});
+    return {std::max(1, int(picture.width() * scale)), std::max(1, int(picture.height() * scale))};
+}
+
+QFont sized(QFont font, qreal points, bool bold = false)
+{
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
 }
 
 // An option as the person saw it: its place among the options shown and its text.
@@ -104,90 +99,134 @@ const QString kRules =
 
 TicketExamForm::TicketExamForm(forms::WorkWindowHost& host, db::Query& user, QWidget* parent)
     : QWidget(parent), Pages(named(new QStackedWidget(this), u"Pages"_s)),
-      StartPage(named(new QWidget(Pages), u"StartPage"_s)),
+      StartPage(named(new QWidget(Pages), u"StartPage"_s)), NameLabel(named(new QLabel(StartPage), u"NameLabel"_s)),
       StartText(named(new QLabel(kRules, StartPage), u"StartText"_s)),
       StartButton(named(new QPushButton(u"Начать экзамен"_s, StartPage), u"StartButton"_s)),
       ExamPage(named(new QWidget(Pages), u"ExamPage"_s)), TimeLabel(named(new QLabel(ExamPage), u"TimeLabel"_s)),
       NumberStrip(named(new QWidget(ExamPage), u"NumberStrip"_s)),
-      PictureLabel(named(new ScaledPicture(ExamPage), u"PictureLabel"_s)),
-      QuestionLabel(named(new QLabel(ExamPage), u"QuestionLabel"_s)),
+      ExtrasLabel(named(new QLabel(u"Дополнительные:"_s, NumberStrip), u"ExtrasLabel"_s)),
+      QuestionArea(named(new QScrollArea(ExamPage), u"QuestionArea"_s)),
+      PictureLabel(named(new QLabel, u"PictureLabel"_s)),
+      QuestionLabel(named(new controls::WrappedText, u"QuestionLabel"_s)),
       AnswerButton(named(new QPushButton(u"Ответить"_s, ExamPage), u"AnswerButton"_s)),
       SkipButton(named(new QPushButton(u"Пропустить"_s, ExamPage), u"SkipButton"_s)),
       ResultPage(named(new QWidget(Pages), u"ResultPage"_s)),
       VerdictLabel(named(new QLabel(ResultPage), u"VerdictLabel"_s)),
       ReasonsLabel(named(new QLabel(ResultPage), u"ReasonsLabel"_s)),
-      MistakesText(named(new QPlainTextEdit(ResultPage), u"MistakesText"_s)),
-      Timer(named(new QTimer(this), u"Timer"_s)), m_host(host), m_user(user),
-      m_random(QRandomGenerator::securelySeeded()), m_options(named(new QButtonGroup(this), u"Options"_s))
+      MistakesText(named(new QTextEdit(ResultPage), u"MistakesText"_s)), Timer(named(new QTimer(this), u"Timer"_s)),
+      m_host(host), m_user(user), m_random(QRandomGenerator::securelySeeded()),
+      m_options(named(new QButtonGroup(this), u"Options"_s)), m_indicators(new controls::ScaledIndicatorStyle),
+      m_mainNumbers(new QHBoxLayout), m_extraNumbers(new QHBoxLayout), m_basePoint(QFontInfo(font()).pointSizeF())
 {
     setObjectName(u"TicketExamForm"_s);
     setWindowTitle(u"Экзамен по билетам"_s);
     resize(696, 480);
+    m_indicators->setParent(this);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Pages);
+    // The pages stand in a column in the middle of the window, no wider than lines of text that
+    // are read with ease (fitText).
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addStretch();
+    layout->addWidget(Pages, 1);
+    layout->addStretch();
 
+    NameLabel->setTextFormat(Qt::PlainText);
+    NameLabel->setWordWrap(true);
+    NameLabel->setAccessibleName(u"Экзаменуемый"_s);
     StartText->setTextFormat(Qt::PlainText);
     StartText->setWordWrap(true);
     StartText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    StartText->setAccessibleName(u"Правила экзамена"_s);
+    StartButton->setAccessibleName(u"Начать экзамен"_s);
     auto* start = new QVBoxLayout(StartPage);
+    start->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    start->setSpacing(kMargin);
+    start->addWidget(NameLabel);
     start->addWidget(StartText);
     start->addWidget(StartButton, 0, Qt::AlignLeft);
     start->addStretch();
 
-    QFont timeFont = TimeLabel->font();
-    timeFont.setBold(true);
-    timeFont.setPointSizeF(timeFont.pointSizeF() * 1.3);
-    TimeLabel->setFont(timeFont);
-    auto* strip = new QHBoxLayout(NumberStrip);
+    TimeLabel->setAccessibleName(u"Оставшееся время"_s);
+    NumberStrip->setAccessibleName(u"Номера вопросов"_s);
+    ExtrasLabel->setAccessibleName(u"Дополнительные вопросы"_s);
+    auto* strip = new QVBoxLayout(NumberStrip);
     strip->setContentsMargins(0, 0, 0, 0);
-    strip->setSpacing(2);
-    QuestionLabel->setTextFormat(Qt::PlainText);
-    QuestionLabel->setWordWrap(true);
-    QFont questionFont = QuestionLabel->font();
-    questionFont.setPointSizeF(questionFont.pointSizeF() * 1.15);
-    QuestionLabel->setFont(questionFont);
+    strip->setSpacing(4);
+    strip->addLayout(m_mainNumbers);
+    strip->addLayout(m_extraNumbers);
+    m_mainNumbers->setSpacing(3);
+    m_mainNumbers->addStretch();
+    m_extraNumbers->setSpacing(3);
+    m_extraNumbers->addWidget(ExtrasLabel);
+    m_extraNumbers->addSpacing(4);
+    m_extraNumbers->addStretch();
+    ExtrasLabel->hide();
+
+    // The picture, the question right under it, and the options under that, from the top of the
+    // area; what does not fit scrolls.
+    auto* panel = named(new QWidget, u"QuestionPanel"_s);
+    auto* question = new QVBoxLayout(panel);
+    question->setContentsMargins(0, 0, 0, 0);
+    question->setSpacing(kMargin);
+    PictureLabel->setScaledContents(true);
+    PictureLabel->setAccessibleName(u"Рисунок к вопросу"_s);
+    PictureLabel->hide();
+    question->addWidget(PictureLabel, 0, Qt::AlignHCenter);
+    question->addWidget(QuestionLabel);
     m_options->setExclusive(true);
-    auto* exam = new QVBoxLayout(ExamPage);
-    exam->addWidget(TimeLabel);
-    exam->addWidget(NumberStrip);
-    exam->addWidget(PictureLabel, 1);
-    exam->addWidget(QuestionLabel);
     for (int place = 1; place <= tickets::kMaxOptions; ++place) {
-        // The circle carries the key's number; the text beside it wraps, and a click on it
-        // chooses the option as a click on the circle does.
-        QRadioButton* option = named(new QRadioButton(u"%1."_s.arg(place), ExamPage), u"Option%1"_s.arg(place));
-        QLabel* text = named(new QLabel(ExamPage), u"OptionText%1"_s.arg(place));
-        text->setTextFormat(Qt::PlainText);
-        text->setWordWrap(true);
-        text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        text->installEventFilter(this);
+        // The circle carries the key's number; the text beside it wraps, and a click anywhere on
+        // the row chooses the option as a click on the circle does.
+        QRadioButton* option = named(new QRadioButton(u"%1."_s.arg(place)), u"Option%1"_s.arg(place));
+        option->setStyle(m_indicators);
+        auto* text = named(new controls::WrappedText, u"OptionText%1"_s.arg(place));
+        auto* row = named(new controls::OptionRow(option, text, panel), u"OptionRow%1"_s.arg(place));
+        row->setAccessibleName(u"Вариант %1"_s.arg(place));
+        row->setOnClick([this, place] { controls::guarded([&] { chooseOption(place); }); });
         Options.at(place - 1) = option;
         OptionTexts.at(place - 1) = text;
+        OptionRows.at(place - 1) = row;
         m_options->addButton(option, place);
-        auto* row = new QHBoxLayout;
-        row->addWidget(option, 0, Qt::AlignTop);
-        row->addWidget(text, 1, Qt::AlignTop);
-        exam->addLayout(row);
+        question->addWidget(row);
     }
+    QuestionArea->setWidget(panel);
+    QuestionArea->setFrameShape(QFrame::NoFrame);
+    QuestionArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QuestionArea->setAccessibleName(u"Вопрос и варианты ответа"_s);
+    QuestionArea->installEventFilter(this);
+    ExamPage->installEventFilter(this);
+
+    AnswerButton->setAccessibleName(u"Ответить"_s);
+    SkipButton->setAccessibleName(u"Пропустить"_s);
     auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(kMargin);
     buttons->addWidget(AnswerButton);
     buttons->addWidget(SkipButton);
     buttons->addStretch();
+    // The buttons follow the options; a question longer than the window scrolls in the area
+    // between the strip and the buttons, which stay in place (fitQuestionArea).
+    auto* exam = new QVBoxLayout(ExamPage);
+    exam->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    exam->setSpacing(kMargin);
+    exam->addWidget(TimeLabel, 0, Qt::AlignLeft);
+    exam->addWidget(NumberStrip);
+    exam->addWidget(QuestionArea, 1);
     exam->addLayout(buttons);
-    // The picture takes the room left; without one, the room stays below the buttons.
-    exam->addStretch(0);
+    exam->addStretch();
 
-    QFont verdictFont = VerdictLabel->font();
-    verdictFont.setBold(true);
-    verdictFont.setPointSizeF(verdictFont.pointSizeF() * 1.6);
-    VerdictLabel->setFont(verdictFont);
+    VerdictLabel->setAccessibleName(u"Итог экзамена"_s);
     ReasonsLabel->setTextFormat(Qt::PlainText);
     ReasonsLabel->setWordWrap(true);
+    ReasonsLabel->setAccessibleName(u"Почему"_s);
     MistakesText->setReadOnly(true);
-    MistakesText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    MistakesText->setLineWrapMode(QTextEdit::WidgetWidth);
     MistakesText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    MistakesText->setAccessibleName(u"Ошибки"_s);
+    MistakesText->installEventFilter(this);
     auto* result = new QVBoxLayout(ResultPage);
+    result->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    result->setSpacing(kMargin);
     result->addWidget(VerdictLabel);
     result->addWidget(ReasonsLabel);
     result->addWidget(MistakesText, 1);
@@ -195,6 +234,7 @@ TicketExamForm::TicketExamForm(forms::WorkWindowHost& host, db::Query& user, QWi
     Pages->addWidget(StartPage);
     Pages->addWidget(ExamPage);
     Pages->addWidget(ResultPage);
+    fitText();
 
     Timer->setInterval(1000);
     controls::connectGuarded(Timer, &QTimer::timeout, this, [this](auto&&...) { timerTick(); });
@@ -230,6 +270,7 @@ void TicketExamForm::openExam()
         }
         m_bank = std::move(bank);
         m_state = State::Ready;
+        NameLabel->setText(u"Экзаменуемый: "_s + m_user.fieldText(db::schema::users::NameU));
         Pages->setCurrentWidget(StartPage);
     }
     m_host.showWorkWindow(this);
@@ -253,6 +294,7 @@ void TicketExamForm::startClick()
     m_started = core::startAttempt();
     m_state = State::Running;
     m_shown = -1;
+    m_seen.clear();
     rebuildStrip();
     Pages->setCurrentWidget(ExamPage);
     Timer->start();
@@ -329,17 +371,120 @@ void TicketExamForm::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+void TicketExamForm::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitText();
+}
+
 bool TicketExamForm::eventFilter(QObject* watched, QEvent* event)
 {
     // The frame's close button: the main window minimizes the frame after this has run.
     if (watched == m_frame && event->type() == QEvent::Close)
         controls::guarded([this] { abandonExam(); });
-    if (event->type() == QEvent::MouseButtonRelease) {
-        const auto text = std::find(OptionTexts.begin(), OptionTexts.end(), watched);
-        if (text != OptionTexts.end())
-            controls::guarded([&] { chooseOption(int(text - OptionTexts.begin()) + 1); });
+    // The pages' sizes and the areas' widths, never their contents', decide the pictures' sizes,
+    // so a scroll bar coming or going or an area fitted to its contents cannot change them again.
+    if (event->type() == QEvent::Resize) {
+        if (watched == ExamPage || (watched == QuestionArea &&
+                                    static_cast<QResizeEvent*>(event)->oldSize().width() != QuestionArea->width())) {
+            fitPicture();
+            fitQuestionArea();
+        } else if (watched == MistakesText)
+            fitMistakePictures();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TicketExamForm::fitText()
+{
+    // Text grows with the window, in points a 64th of its height or an 88th of its width, whichever
+    // is less, and never below the program's own size: that size at the design size of 696 x 480,
+    // and 14.5 points on a 1280 x 1024 screen (a window of about 1280 x 930 inside a maximized
+    // frame with a title bar and a task bar).
+    const qreal grown = std::floor(std::min(width() / 88.0, height() / 64.0) * 2) / 2;
+    const qreal point = std::max(m_basePoint, grown);
+    if (point == m_textPoint)
+        return;
+    m_textPoint = point;
+    const QFont text = sized(QApplication::font(this), point);
+    setFont(text);
+    NameLabel->setFont(sized(text, point * 1.3, true));
+    TimeLabel->setFont(sized(text, point * 1.25, true));
+    QuestionLabel->setFont(sized(text, point * 1.1));
+    VerdictLabel->setFont(sized(text, point * 1.6, true));
+    const QFontMetrics metrics(text);
+    Pages->setMaximumWidth(metrics.averageCharWidth() * 110 + 2 * kMargin);
+    const int line = metrics.height();
+    for (QPushButton* button : {StartButton, AnswerButton, SkipButton}) {
+        button->setMinimumHeight(line * 2);
+        button->setMinimumWidth(std::max(line * 7, metrics.horizontalAdvance(button->text()) + line * 2));
+    }
+    TimeLabel->setMargin(line / 4);
+    fitQuestionArea();
+}
+
+void TicketExamForm::fitPicture()
+{
+    const QPixmap picture = PictureLabel->pixmap();
+    if (!picture.isNull()) {
+        // At most 40 % of the page's height, so the question and its first options show with it.
+        const QSize room(questionWidth(), ExamPage->height() * 2 / 5);
+        PictureLabel->setFixedSize(fittedPicture(picture.size(), room));
+    }
+}
+
+int TicketExamForm::questionWidth() const
+{
+    // Narrower by the scroll bar whether it shows or not: what fits one way fits the other.
+    return QuestionArea->width() -
+           QuestionArea->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, QuestionArea);
+}
+
+void TicketExamForm::fitQuestionArea()
+{
+    // The panel is sized here, once for each question and width, rather than by the scroll area,
+    // which would lay its texts out again for each size hint it asks for. The area is no taller
+    // than the panel, so the buttons follow the last option.
+    QWidget* panel = QuestionArea->widget();
+    const int width = questionWidth();
+    const int height = std::max(panel->heightForWidth(width), 1);
+    panel->resize(width, height);
+    QuestionArea->setMaximumHeight(height);
+}
+
+void TicketExamForm::fitMistakePictures()
+{
+    QTextDocument* document = MistakesText->document();
+    const int margin = int(document->documentMargin()) * 2 + MistakesText->frameWidth() * 2;
+    const int scrollBar = MistakesText->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, MistakesText);
+    const QSize room(MistakesText->width() - margin - scrollBar, MistakesText->height() / 2);
+    struct Place {
+        int position;
+        QTextImageFormat format;
+    };
+    QList<Place> places;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().isImageFormat())
+                places.append({fragment.position(), fragment.charFormat().toImageFormat()});
+        }
+    }
+    for (Place& place : places) {
+        const QImage picture = m_mistakePictures.value(place.format.name());
+        const QSize size = fittedPicture(picture.size(), room);
+        if (size == QSize(int(place.format.width()), int(place.format.height())))
+            continue;
+        // Scaled here, smoothly, and drawn as it is: the text's own drawing would scale it coarsely.
+        document->addResource(QTextDocument::ImageResource, QUrl(place.format.name()),
+                              picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        place.format.setWidth(size.width());
+        place.format.setHeight(size.height());
+        QTextCursor cursor(document);
+        cursor.setPosition(place.position);
+        cursor.setPosition(place.position + 1, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(place.format);
+    }
 }
 
 void TicketExamForm::refresh()
@@ -350,40 +495,80 @@ void TicketExamForm::refresh()
     }
     if (m_exam->questionCount() != m_numbers.size())
         rebuildStrip();
-    TimeLabel->setText(remainingText(m_exam->remainingMs()));
+    showTime();
     const int current = m_exam->current();
-    for (int i = 0; i < m_numbers.size(); ++i) {
-        QToolButton* number = m_numbers.at(i);
-        const bool answered = m_exam->chosen(i) != 0;
-        number->setEnabled(!answered);
-        number->setProperty("answered", answered);
-        number->setChecked(i == current);
-        // The style sheet follows a property only when it is applied again.
-        number->style()->unpolish(number);
-        number->style()->polish(number);
-    }
     if (current != m_shown)
         showQuestion(current);
+    using Number = controls::QuestionNumber;
+    for (int i = 0; i < m_numbers.size(); ++i) {
+        Number* number = m_numbers.at(i);
+        const bool answered = m_exam->chosen(i) != 0;
+        const Number::State state = i == current   ? Number::State::Current
+                                    : answered     ? Number::State::Answered
+                                    : m_seen.at(i) ? Number::State::Skipped
+                                                   : Number::State::Open;
+        if (state == number->state() && number->isEnabled() == !answered)
+            continue;
+        number->setState(state);
+        number->setEnabled(!answered);
+        number->setAccessibleName(numberName(i));
+    }
+}
+
+QString TicketExamForm::numberName(int index) const
+{
+    using State = controls::QuestionNumber::State;
+    static const QHash<State, QString> kStates{{State::Open, QString()},
+                                               {State::Skipped, u": пропущен"_s},
+                                               {State::Answered, u": отвечен"_s},
+                                               {State::Current, u": на экране"_s}};
+    return (m_exam->isExtra(index) ? u"Дополнительный вопрос %1"_s : u"Вопрос %1"_s).arg(index + 1) +
+           kStates.value(m_numbers.at(index)->state());
+}
+
+void TicketExamForm::showTime()
+{
+    const qint64 left = m_exam->remainingMs();
+    const bool lastMinute = left <= kLastMinuteMs;
+    TimeLabel->setText(lastMinute ? remainingText(left) + u" — последняя минута"_s : remainingText(left));
+    if (lastMinute == m_lastMinute)
+        return;
+    m_lastMinute = lastMinute;
+    QPalette look;
+    if (lastMinute) {
+        look = TimeLabel->palette();
+        look.setColor(QPalette::Window, kWarningGround);
+        look.setColor(QPalette::WindowText, Qt::white);
+    }
+    TimeLabel->setPalette(look);
+    TimeLabel->setAutoFillBackground(lastMinute);
 }
 
 void TicketExamForm::showQuestion(int index)
 {
     m_shown = index;
+    m_seen[index] = true;
     const tickets::TicketQuestion& question = m_exam->question(index);
     QPixmap picture;
     if (!question.picture.isEmpty())
         picture.loadFromData(question.picture);
-    static_cast<ScaledPicture*>(PictureLabel)->setPicture(picture);
+    PictureLabel->setPixmap(picture);
+    PictureLabel->setVisible(!picture.isNull());
+    fitPicture();
     QuestionLabel->setText(u"Вопрос %1. %2"_s.arg(index + 1).arg(question.text));
     for (int place = 0; place < tickets::kMaxOptions; ++place) {
         const bool shown = place < question.options.size();
         const QString text = shown ? question.options.at(place).text : QString();
-        Options.at(place)->setVisible(shown);
+        OptionRows.at(place)->setVisible(shown);
         Options.at(place)->setAccessibleName(text);
-        OptionTexts.at(place)->setVisible(shown);
         OptionTexts.at(place)->setText(text);
+        // The panel's layout learns of the row's new height now, not when the row's own layout
+        // runs later: fitQuestionArea() sizes the panel at once.
+        OptionRows.at(place)->updateGeometry();
     }
     clearChoice();
+    fitQuestionArea();
+    QuestionArea->verticalScrollBar()->setValue(0);
 }
 
 void TicketExamForm::clearChoice()
@@ -397,29 +582,21 @@ void TicketExamForm::clearChoice()
 
 void TicketExamForm::rebuildStrip()
 {
-    auto* strip = static_cast<QHBoxLayout*>(NumberStrip->layout());
-    while (QLayoutItem* item = strip->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    qDeleteAll(m_numbers);
     m_numbers.clear();
-    NumberStrip->setStyleSheet(u"QToolButton[answered=\"true\"] { background: palette(mid); }"_s);
-    for (int i = 0; m_exam && i < m_exam->questionCount(); ++i) {
-        if (i == tickets::kMainQuestions) {
-            auto* extras = named(new QLabel(u"Дополнительные:"_s, NumberStrip), u"ExtrasLabel"_s);
-            strip->addSpacing(8);
-            strip->addWidget(extras);
-        }
-        auto* number = named(new QToolButton(NumberStrip), u"Number%1"_s.arg(i + 1));
-        number->setText(QString::number(i + 1));
-        number->setCheckable(true);
-        number->setFocusPolicy(Qt::NoFocus);
+    const int count = m_exam ? m_exam->questionCount() : 0;
+    m_seen.resize(count, false);
+    for (int i = 0; i < count; ++i) {
+        auto* number = named(new controls::QuestionNumber(i + 1, NumberStrip), u"Number%1"_s.arg(i + 1));
         number->setToolTip(m_exam->isExtra(i) ? u"Дополнительный вопрос"_s : QString());
-        controls::connectGuarded(number, &QToolButton::clicked, this, [this, i](bool) { numberClick(i); });
-        strip->addWidget(number);
+        controls::connectGuarded(number, &QAbstractButton::clicked, this, [this, i](bool) { numberClick(i); });
+        // Before the stretch that ends each row.
+        QHBoxLayout* row = i < tickets::kMainQuestions ? m_mainNumbers : m_extraNumbers;
+        row->insertWidget(row->count() - 1, number);
         m_numbers.append(number);
+        number->setAccessibleName(numberName(i));
     }
-    strip->addStretch();
+    ExtrasLabel->setVisible(count > tickets::kMainQuestions);
 }
 
 void TicketExamForm::finishExam()
@@ -439,7 +616,21 @@ void TicketExamForm::showResult()
     VerdictLabel->setText(passed ? u"Экзамен сдан"_s : u"Экзамен не сдан"_s);
     ReasonsLabel->setText(tickets::verdictReasons(*m_exam).join(u'\n'));
 
-    QStringList mistakes;
+    // Each mistake: its heading and question, its picture, the option chosen, the right one and
+    // the comment, each on a line of its own.
+    QTextDocument* document = MistakesText->document();
+    document->clear();
+    m_mistakePictures.clear();
+    QTextCursor cursor(document);
+    QTextCharFormat plain;
+    QTextCharFormat heading;
+    heading.setFontWeight(QFont::Bold);
+    const auto line = [&](const QString& text, const QTextCharFormat& format) {
+        if (!cursor.atStart())
+            cursor.insertBlock();
+        cursor.insertText(text, format);
+    };
+    bool any = false;
     for (int i = 0; i < m_exam->questionCount(); ++i) {
         const tickets::TicketQuestion& question = m_exam->question(i);
         const int chosen = m_exam->chosen(i);
@@ -448,14 +639,29 @@ void TicketExamForm::showResult()
             m_exam->isExtra(i) ? m_exam->failReason() == tickets::FailReason::TimeOut : m_exam->mainTimeOver();
         if (chosen == question.rightAnswer || (chosen == 0 && !timedOut))
             continue;
-        QString text =
-            u"Вопрос %1 (билет %2, номер %3). %4\nВаш ответ: %5\nПравильный ответ: %6"_s.arg(i + 1)
-                .arg(question.ticket)
-                .arg(question.number)
-                .arg(question.text, optionText(question, chosen), optionText(question, question.rightAnswer));
+        if (!any)
+            line(u"Ошибки:"_s, plain);
+        any = true;
+        line(QString(), plain);
+        line(u"Вопрос %1 (билет %2, номер %3). "_s.arg(i + 1).arg(question.ticket).arg(question.number), heading);
+        cursor.insertText(question.text, plain);
+        QImage picture;
+        if (!question.picture.isEmpty() && picture.loadFromData(question.picture)) {
+            const QString name = u"mistake-picture:%1"_s.arg(i + 1);
+            m_mistakePictures.insert(name, picture);
+            QTextImageFormat image;
+            image.setName(name);
+            cursor.insertBlock();
+            cursor.insertImage(image);
+        }
+        line(u"Ваш ответ: "_s + optionText(question, chosen), plain);
+        line(u"Правильный ответ: "_s + optionText(question, question.rightAnswer), plain);
         if (!question.comment.isEmpty())
-            text += u"\nПояснение: "_s + question.comment;
-        mistakes.append(text);
+            line(u"Пояснение: "_s + question.comment, plain);
     }
-    MistakesText->setPlainText(mistakes.isEmpty() ? u"Ошибок нет."_s : u"Ошибки:\n\n"_s + mistakes.join(u"\n\n"_s));
+    if (!any)
+        line(u"Ошибок нет."_s, plain);
+    fitMistakePictures();
+    // From the top: the edit's own cursor went along with the text inserted in front of it.
+    MistakesText->moveCursor(QTextCursor::Start);
 }

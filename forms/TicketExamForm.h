@@ -4,6 +4,8 @@
 #include "core/TicketBank.h"
 #include "core/TicketExam.h"
 
+#include <QHash>
+#include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QRandomGenerator>
@@ -12,14 +14,21 @@
 #include <memory>
 
 class QButtonGroup;
+class QHBoxLayout;
 class QLabel;
 class QMdiSubWindow;
-class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QStackedWidget;
+class QTextEdit;
 class QTimer;
-class QToolButton;
+
+namespace controls {
+class QuestionNumber;
+class ScaledIndicatorStyle;
+class WrappedText;
+} // namespace controls
 
 namespace db {
 class Query;
@@ -29,11 +38,17 @@ namespace forms {
 class WorkWindowHost;
 }
 
-// The ticket exam's window, a child of the frame like the work windows: a start page that tells
-// the rules, the exam (time left, the strip of question numbers, the picture, the question and
-// its options), and the result with every mistake. An exam closed or left by ending the program
-// is failed and recorded. The window shows itself through `host` and reads and records the exam
-// of the signed-in user, the current row of `user`; both outlive it.
+// The ticket exam's window, a child of the frame like the work windows: a start page that names
+// the examinee and tells the rules, the exam (time left, the strip of question numbers, the
+// picture, the question and its options), and the result with every mistake and its picture. An
+// exam closed or left by ending the program is failed and recorded. The window shows itself
+// through `host` and reads and records the exam of the signed-in user, the current row of `user`;
+// both outlive it.
+//
+// It is made to be read from a normal distance on an exam station's screen: its text grows with
+// the window, a picture is never enlarged past 1.5 times its own size and the question stands right
+// under it, a question too long for the window scrolls while the time, the strip and the buttons
+// stay in place, and the last minute shows in a warning style.
 class TicketExamForm : public QWidget {
     Q_OBJECT
 public:
@@ -67,26 +82,37 @@ public:
 
     QStackedWidget* Pages;
     QWidget* StartPage;
+    QLabel* NameLabel;
     QLabel* StartText;
     QPushButton* StartButton;
     QWidget* ExamPage;
     QLabel* TimeLabel;
+    // The numbers of the questions: the 20 main ones in a row, the extra ones in a row of their own
+    // after ExtrasLabel.
     QWidget* NumberStrip;
+    QLabel* ExtrasLabel;
+    // The picture, the question and the options, scrolled when they are longer than the window.
+    QScrollArea* QuestionArea;
+    // The picture drawn at the label's size, which fitPicture() chooses; pixmap() is the picture
+    // at its own size.
     QLabel* PictureLabel;
-    QLabel* QuestionLabel;
-    // The options shown at places 1 to 5: the circle with the place's number, and the text.
+    controls::WrappedText* QuestionLabel;
+    // The options shown at places 1 to 5: the circle with the place's number, and the text, on a
+    // row that a click anywhere chooses.
     std::array<QRadioButton*, core::tickets::kMaxOptions> Options{};
-    std::array<QLabel*, core::tickets::kMaxOptions> OptionTexts{};
+    std::array<controls::WrappedText*, core::tickets::kMaxOptions> OptionTexts{};
+    std::array<QWidget*, core::tickets::kMaxOptions> OptionRows{};
     QPushButton* AnswerButton;
     QPushButton* SkipButton;
     QWidget* ResultPage;
     QLabel* VerdictLabel;
     QLabel* ReasonsLabel;
-    QPlainTextEdit* MistakesText;
+    QTextEdit* MistakesText;
     QTimer* Timer;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -96,9 +122,21 @@ private:
     void refresh();
     void showQuestion(int index);
     void rebuildStrip();
+    // "Вопрос 3: отвечен": the number's state in words, for those who do not see the strip.
+    QString numberName(int index) const;
     void clearChoice();
+    void showTime();
     void finishExam();
     void showResult();
+    // The text size for the window's size, given to every page.
+    void fitText();
+    // The picture of the question as large as the question area allows, up to 1.5 times its size.
+    void fitPicture();
+    int questionWidth() const;
+    // The question area as tall as what it shows, or as the window allows.
+    void fitQuestionArea();
+    // The same for the pictures of the mistakes on the result page.
+    void fitMistakePictures();
 
     forms::WorkWindowHost& m_host;
     db::Query& m_user;
@@ -111,7 +149,16 @@ private:
     const core::tickets::ExamClock* m_clock = nullptr;
     QRandomGenerator m_random;
     QButtonGroup* m_options;
-    QList<QToolButton*> m_numbers;
-    int m_shown = -1; // the question on the screen
+    controls::ScaledIndicatorStyle* m_indicators;
+    QHBoxLayout* m_mainNumbers;
+    QHBoxLayout* m_extraNumbers;
+    QList<controls::QuestionNumber*> m_numbers;
+    QList<bool> m_seen; // by question: shown at least once, so one left unanswered was skipped
+    int m_shown = -1;   // the question on the screen
+    qreal m_basePoint;  // the program's own text size, the least the window shows
+    qreal m_textPoint = 0;
+    bool m_lastMinute = false;
+    // The mistakes' pictures at their own size, by the name the result's text gives them.
+    QHash<QString, QImage> m_mistakePictures;
     QPointer<QMdiSubWindow> m_frame;
 };

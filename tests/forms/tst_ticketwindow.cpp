@@ -1,6 +1,8 @@
 #include "Files.h"
 #include "ProgramHarness.h"
 #include "TicketBankFixture.h"
+#include "TicketWindowDriver.h"
+#include "controls/ExamScreen.h"
 #include "core/TicketExam.h"
 #include "forms/TicketExamForm.h"
 #include "forms/Unit3.h"
@@ -11,33 +13,18 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTextEdit>
 #include <QTimer>
-#include <QToolButton>
 
 using namespace Qt::StringLiterals;
+using namespace ticketwindow;
 namespace tickets = core::tickets;
+using NumberState = controls::QuestionNumber::State;
 
 namespace {
-
-const QString kLogin = u"ученик"_s;
-const QString kPassword = u"pw"_s;
-const QByteArray kTicketMode = "[EXAM]\nMODE=TICKETS\n";
-constexpr qint64 kMinute = 60 * 1000;
-
-class FakeClock : public tickets::ExamClock {
-public:
-    qint64 nowMs() const override { return now; }
-    qint64 now = 5 * kMinute;
-};
-
-void addExaminee(ProgramFixture& program, const QString& access = u"-1"_s)
-{
-    program.database().addUser(kLogin, db::passwords::hash(kPassword), u"3"_s, access, u"0"_s, u"0"_s);
-}
 
 // A picture twice as wide as high.
 QByteArray widePicture()
@@ -51,70 +38,16 @@ QByteArray widePicture()
     return bytes;
 }
 
-// The ticket exam's window the program made at start-up.
-TicketExamForm* ticketForm()
-{
-    return Form1->ticketExamWindow();
-}
-
 bool windowOpen(QWidget* window)
 {
     QMdiSubWindow* frame = frameOfWindow(window);
     return frame && Form1->MdiArea->subWindowList().contains(frame) && window->isVisible();
 }
 
-const tickets::TicketExam& exam()
-{
-    return *ticketForm()->exam();
-}
-
-// The place among the options shown (1 to 5) of the current question's right option, or of a
-// wrong one.
-int placeOf(bool right)
-{
-    const tickets::TicketQuestion& q = exam().question(exam().current());
-    for (int place = 1; place <= q.options.size(); ++place) {
-        if ((q.options.at(place - 1).number == q.rightAnswer) == right)
-            return place;
-    }
-    return 0;
-}
-
-enum class Input { Key, Mouse, TextClick };
-
+// Keys, circles and texts in turn.
 Input inTurn(int i)
 {
     return std::array{Input::Key, Input::Mouse, Input::TextClick}.at(i % 3);
-}
-
-// Chooses the option at `place` as the person does: its key, sent where the focus sits in the
-// window (the answer button), a click on its circle or one on its text.
-void choose(int place, Input input)
-{
-    if (input == Input::Key) {
-        QTest::keyClick(ticketForm()->AnswerButton, Qt::Key(Qt::Key_0 + place));
-    } else if (input == Input::Mouse) {
-        QRadioButton* option = ticketForm()->Options.at(place - 1);
-        QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(6, option->height() / 2));
-    } else {
-        QTest::mouseClick(ticketForm()->OptionTexts.at(place - 1), Qt::LeftButton);
-    }
-}
-
-// Chooses and answers: by the keyboard alone (Enter) after a key, by "Ответить" after a click.
-void answer(bool right, Input input = Input::Key)
-{
-    choose(placeOf(right), input);
-    if (input == Input::Key)
-        QTest::keyClick(ticketForm()->AnswerButton, Qt::Key_Return);
-    else
-        QTest::mouseClick(ticketForm()->AnswerButton, Qt::LeftButton);
-}
-
-void startTicketExam()
-{
-    Form1->N2->trigger();
-    QTest::mouseClick(ticketForm()->StartButton, Qt::LeftButton);
 }
 
 // The options on the screen: "<number>. <text>" of each visible one.
@@ -141,14 +74,9 @@ QStringList expectedOptions(const tickets::TicketQuestion& q)
 QStringList stripNumbers()
 {
     QStringList numbers;
-    for (QToolButton* b : ticketForm()->NumberStrip->findChildren<QToolButton*>())
+    for (controls::QuestionNumber* b : ticketForm()->NumberStrip->findChildren<controls::QuestionNumber*>())
         numbers.append(b->text());
     return numbers;
-}
-
-QToolButton* number(int n)
-{
-    return ticketForm()->NumberStrip->findChild<QToolButton*>(u"Number%1"_s.arg(n));
 }
 
 // The recorded attempts: "NameU|Questions|RightAnswers|Mode|Ticket|Passed".
@@ -217,28 +145,15 @@ private slots:
             clock.now += 18 * 1000;
             QTRY_COMPARE(ticketForm()->TimeLabel->text(), u"Осталось 19:42"_s);
             QCOMPARE(stripNumbers().size(), 20);
-            QVERIFY(!ticketForm()->findChild<QLabel*>(u"ExtrasLabel"_s));
+            QVERIFY(!ticketForm()->ExtrasLabel->isVisible());
 
-            // Question 1 has a picture, scaled into its place with its aspect kept.
+            // Question 1 has a picture (its size on the screen: tst_ticketscreen).
             QCOMPARE(exam().current(), 0);
             QVERIFY(ticketForm()->PictureLabel->isVisible());
-            const QPixmap shown = ticketForm()->PictureLabel->pixmap();
-            QVERIFY(!shown.isNull());
-            QVERIFY(shown.width() <= ticketForm()->PictureLabel->width());
-            QVERIFY(shown.height() <= ticketForm()->PictureLabel->height());
-            QVERIFY(shown.width() == ticketForm()->PictureLabel->width() ||
-                    shown.height() == ticketForm()->PictureLabel->height());
-            QVERIFY2(qAbs(double(shown.width()) / shown.height() - 2.0) < 0.05,
-                     qPrintable(u"%1x%2"_s.arg(shown.width()).arg(shown.height())));
-            frameOfWindow(ticketForm())->showNormal();
-            frameOfWindow(ticketForm())->resize(420, 600);
-            QTRY_VERIFY(ticketForm()->PictureLabel->pixmap().width() <= ticketForm()->PictureLabel->width());
-            const QPixmap narrower = ticketForm()->PictureLabel->pixmap();
-            QVERIFY(narrower.width() < shown.width());
-            QVERIFY(qAbs(double(narrower.width()) / narrower.height() - 2.0) < 0.05);
-            frameOfWindow(ticketForm())->showMaximized();
+            QCOMPARE(ticketForm()->PictureLabel->pixmap().size(), QSize(400, 200));
             QCOMPARE(ticketForm()->QuestionLabel->text(), u"Вопрос 1. "_s + exam().question(0).text);
-            QVERIFY(ticketForm()->QuestionLabel->wordWrap());
+            // The question wraps to the window's width.
+            QVERIFY(ticketForm()->QuestionLabel->heightForWidth(60) > ticketForm()->QuestionLabel->heightForWidth(600));
             QVERIFY(!ticketForm()->AnswerButton->isEnabled()); // nothing chosen yet
             QTest::keyClick(ticketForm(), Qt::Key_Return);     // and Enter answers nothing
             QCOMPARE(exam().current(), 0);
@@ -260,10 +175,12 @@ private slots:
             }
             answer(true, Input::Key);
             QCOMPARE(exam().chosen(2), exam().question(2).rightAnswer);
-            QCOMPARE(number(3)->property("answered").toBool(), true);
+            QVERIFY(number(3)->state() == NumberState::Answered);
             QVERIFY(!number(3)->isEnabled());
-            QCOMPARE(number(1)->property("answered").toBool(), false);
+            QVERIFY(number(1)->state() == NumberState::Skipped);
             QVERIFY(number(1)->isEnabled());
+            QVERIFY(number(4)->state() == NumberState::Current);
+            QVERIFY(number(5)->state() == NumberState::Open);
             // Nothing stays chosen for the next question.
             QCOMPARE(exam().current(), 3);
             QVERIFY(!ticketForm()->AnswerButton->isEnabled());
@@ -271,7 +188,7 @@ private slots:
             // A click on a skipped number shows it; skipping goes on after it.
             QTest::mouseClick(number(2), Qt::LeftButton);
             QCOMPARE(exam().current(), 1);
-            QVERIFY(number(2)->isChecked());
+            QVERIFY(number(2)->state() == NumberState::Current);
             QTest::mouseClick(ticketForm()->SkipButton, Qt::LeftButton);
             QCOMPARE(exam().current(), 3);
 
@@ -362,7 +279,7 @@ private slots:
             if (extras > 0) {
                 QCOMPARE(ticketForm()->Pages->currentWidget(), ticketForm()->ExamPage);
                 QCOMPARE(stripNumbers().size(), 20 + extras);
-                QVERIFY(ticketForm()->findChild<QLabel*>(u"ExtrasLabel"_s));
+                QVERIFY(ticketForm()->ExtrasLabel->isVisible());
                 QCOMPARE(number(21)->toolTip(), u"Дополнительный вопрос"_s);
                 QCOMPARE(exam().current(), 20);
                 QCOMPARE(ticketForm()->TimeLabel->text(), timeWithExtras);
