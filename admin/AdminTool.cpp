@@ -13,7 +13,6 @@ namespace admin {
 
 namespace {
 
-const QString kAlias = u"GAI"_s;
 constexpr int kSynopsisWidth = 22;
 
 QCommandLineOption folderOption()
@@ -57,10 +56,28 @@ QString optionSynopsis(const QCommandLineOption& option)
 
 } // namespace
 
-const db::Connection& openAlias(db::Session& session, const QString& folder)
+CommandContext::CommandContext(QTextStream& out, QTextStream& err, const PasswordReader& readPassword, QString folder,
+                               QStringList arguments, const QCommandLineParser& parser)
+    : out(out), err(err), readPassword(readPassword), folder(std::move(folder)), arguments(std::move(arguments)),
+      parser(parser)
 {
-    db::registerAlias(session, kAlias, folder, u"PARADOX"_s);
-    return session.connection(kAlias);
+}
+
+CommandContext::~CommandContext() = default;
+
+const db::Connection& CommandContext::connection()
+{
+    if (!m_session) {
+        m_session = std::make_unique<db::Session>();
+        return db::openOfficeDatabase(*m_session, folder);
+    }
+    return m_session->connection(db::officeAlias());
+}
+
+db::Session& CommandContext::session()
+{
+    connection();
+    return *m_session;
 }
 
 AdminTool::AdminTool(QTextStream& out, QTextStream& err, PasswordReader readPassword, QString folder)

@@ -54,8 +54,7 @@ void attempts(CommandContext& context)
     if (filter.from.isValid() && filter.to.isValid() && filter.from > filter.to)
         throw BadArguments{u"--from is later than --to"_s};
 
-    db::Session session;
-    const db::Connection& c = openAlias(session, context.folder);
+    const db::Connection& c = context.connection();
     const QList<core::AttemptSummary> rows = core::listAttempts(c.database(), filter);
 
     if (format == u"csv"_s) {

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class QTextStream;
 
@@ -31,6 +32,18 @@ struct Failure {
 
 // What a command gets to work with.
 struct CommandContext {
+    CommandContext(QTextStream& out, QTextStream& err, const PasswordReader& readPassword, QString folder,
+                   QStringList arguments, const QCommandLineParser& parser);
+    ~CommandContext();
+    CommandContext(const CommandContext&) = delete;
+    CommandContext& operator=(const CommandContext&) = delete;
+
+    // The database of the folder's alias, as the exam program opens it: registered and connected at
+    // the first call, for the rest of the command.
+    const db::Connection& connection();
+    // The session that holds the alias, for a dataset of the command's own.
+    db::Session& session();
+
     QTextStream& out;
     QTextStream& err;
     const PasswordReader& readPassword;
@@ -40,6 +53,9 @@ struct CommandContext {
     QStringList arguments;
     // The whole parsed line, for the command's own options.
     const QCommandLineParser& parser;
+
+private:
+    std::unique_ptr<db::Session> m_session;
 };
 
 struct Command {
@@ -52,9 +68,6 @@ struct Command {
     QList<QCommandLineOption> options;
     void (*run)(CommandContext& context);
 };
-
-// Registers alias "GAI" on `folder` in `session`, as the exam program does, and connects.
-const db::Connection& openAlias(db::Session& session, const QString& folder);
 
 // Every command, in the order the help lists them.
 const QList<Command>& commands();

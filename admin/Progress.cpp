@@ -32,19 +32,19 @@ Progress::Progress(QTextStream& out, bool terminal) : m_out(out), m_terminal(ter
 
 Progress::~Progress()
 {
-    finish();
+    finished();
 }
 
-void Progress::begin(const QString& label, qint64 total)
+void Progress::begun(const QString& label, qint64 total)
 {
-    finish();
+    finished();
     m_label = label;
     m_total = total;
     m_lastShownAt = -1;
     m_timer.start();
 }
 
-void Progress::update(qint64 done)
+void Progress::advanced(qint64 done)
 {
     if (!m_terminal || !m_timer.isValid())
         return;
@@ -58,7 +58,7 @@ void Progress::update(qint64 done)
     m_shownWidth = line.size();
 }
 
-void Progress::finish()
+void Progress::finished()
 {
     if (m_shownWidth > 0) {
         m_out << u'\r' << QString(m_shownWidth, u' ') << u'\r';

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/FileOperation.h"
+
 #include <QElapsedTimer>
 #include <QString>
 
@@ -13,23 +15,22 @@ bool outputIsTerminal();
 // One line of progress on a terminal ("Hashing passwords: 1200 of 5000"), rewritten in place. It
 // appears only when the work has taken longer than a second, and never when `terminal` is false
 // (output to a pipe or a file stays free of it).
-class Progress {
+class Progress : public core::Progress {
 public:
     Progress(QTextStream& out, bool terminal);
-    ~Progress();
+    ~Progress() override;
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
-
-    // Starts a step of `total` units.
-    void begin(const QString& label, qint64 total);
-    void update(qint64 done);
-    // Ends the step; a line that was shown is cleared.
-    void finish();
 
     // Exists for tests: the delay before the line appears (a second by default).
     void setDelay(qint64 milliseconds) { m_delay = milliseconds; }
 
 private:
+    void begun(const QString& label, qint64 total) override;
+    void advanced(qint64 done) override;
+    // Ends the step; a line that was shown is cleared.
+    void finished() override;
+
     QTextStream& m_out;
     bool m_terminal;
     QElapsedTimer m_timer;

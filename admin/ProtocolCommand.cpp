@@ -39,8 +39,7 @@ void protocol(CommandContext& context)
     }
     const QString file = parser.value(u"pdf"_s);
 
-    db::Session session;
-    const db::Connection& c = openAlias(session, context.folder);
+    const db::Connection& c = context.connection();
     const QString login = parser.value(u"user"_s);
     const std::optional<core::AttemptSummary> attempt =
         byUser ? core::lastAttemptOf(c.database(), login) : core::findAttemptById(c.database(), id);

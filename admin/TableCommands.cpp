@@ -19,8 +19,7 @@ void createTables(CommandContext& context)
 {
     if (!context.arguments.isEmpty())
         throw BadArguments{u"create-tables takes no arguments"_s};
-    db::Session session;
-    const db::Connection& c = openAlias(session, context.folder);
+    const db::Connection& c = context.connection();
     // The server gets its missing tables when connecting already; an existing embedded file
     // only here.
     db::schema::createMissingTables(c.database(), c.dialect, u"Database: %1"_s.arg(c.description));
@@ -47,10 +46,9 @@ void addUser(CommandContext& context)
     if (group != u"1"_s && group != u"2"_s && group != u"3"_s && group != u"4"_s)
         throw BadArguments{u"GROUP must be 1, 2, 3 or 4, not %1"_s.arg(group)};
 
-    db::Session session;
-    const db::Connection& c = openAlias(session, context.folder);
+    const db::Connection& c = context.connection();
     db::Query user;
-    user.setSession(&session);
+    user.setSession(&context.session());
     user.setRequestLive(true);
     user.addSql(u"SELECT * FROM \":GAI:UsersU.DB\" WHERE NameU = :login"_s);
     user.setParam(u"login"_s, login);

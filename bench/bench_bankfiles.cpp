@@ -11,10 +11,10 @@
 #include "AdminRun.h"
 #include "RussianText.h"
 #include "admin/AdminTool.h"
-#include "admin/CsvFile.h"
 #include "db/Query.h"
 #include "db/Session.h"
 #include "db/SqlToolkit.h"
+#include "formats/CsvFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -76,7 +76,7 @@ void prepare(qint64 rows)
     dir.mkpath(data->exportFolder);
 
     bench::RussianText text(20261215);
-    admin::csv::Writer writer(';');
+    formats::csv::Writer writer(';');
     writer.writeRow({u"Question"_s, u"Answer1"_s, u"Answer2"_s, u"Answer3"_s, u"Answer4"_s, u"RightAnswer"_s});
     for (qint64 i = 0; i < rows; ++i) {
         bench::QuestionRow row = text.question();

@@ -9,7 +9,7 @@
 // Prints Google Benchmark's lines, then the rows bench/run shows.
 #include "ParadoxWriter.h"
 #include "admin/AdminTool.h"
-#include "admin/HashPasswords.h"
+#include "core/PasswordHashing.h"
 #include "db/Passwords.h"
 
 #include <QCoreApplication>
@@ -143,7 +143,7 @@ void HashPasswords_Threads(benchmark::State& state)
     for (int i = 0; i < kPasswords; ++i)
         passwords.append(u"пароль %1"_s.arg(i));
     for (auto _ : state) {
-        const QStringList hashes = admin::hashPasswords(passwords, {}, int(state.range(0)));
+        const QStringList hashes = core::hashPasswords(passwords, core::noProgress(), int(state.range(0)));
         benchmark::DoNotOptimize(hashes.size());
     }
 }

@@ -10,4 +10,9 @@ function(gai_target_options target)
                                                  -fno-sanitize-recover=undefined)
         target_link_options(${target} PRIVATE -fsanitize=address,undefined)
     endif()
+    # The fuzz build instruments every target for libFuzzer's coverage feedback; only the fuzz
+    # targets themselves link its driver (fuzz/CMakeLists.txt).
+    if(GAI_BUILD_FUZZ)
+        target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+    endif()
 endfunction()

@@ -73,22 +73,11 @@ void refuseQuotedLiterals(const QSqlDatabase& db)
     }
 }
 
-// The file a path names once symbolic links are followed, also when the last one points to a
-// file that does not exist yet. An installed program's folder holds a link to the database kept
-// elsewhere: the rights that matter, and the place of the engine's log files, are those of the
-// real file's folder.
-QString followLinks(QString path)
-{
-    for (int depth = 0; depth < 40 && QFileInfo(path).isSymLink(); ++depth)
-        path = QFileInfo(path).symLinkTarget();
-    return path;
-}
-
 // Opens (and, when missing, creates) the embedded database file of an alias folder.
 void openEmbedded(const QString& connectionName, const QString& aliasFolder, const EngineConfig& config)
 {
     const QString inAliasFolder = QDir(aliasFolder).filePath(Session::embeddedFileName());
-    const QString file = followLinks(inAliasFolder);
+    const QString file = embeddedFile(aliasFolder);
     const QFileInfo info(file);
     if (info.isDir())
         throw DatabaseError(u"The database file is a folder: %1"_s.arg(QDir::toNativeSeparators(file)));
@@ -485,6 +474,26 @@ void registerAlias(Session& session, const QString& name, const QString& folder,
     session.setConfigMode(Session::AllModes);
     // A damaged gai.conf is reported at start; the alias stays, and every use of it reports it again.
     readEngineConfig(folder, name);
+}
+
+const QString& officeAlias()
+{
+    static const QString name = u"GAI"_s;
+    return name;
+}
+
+const Connection& openOfficeDatabase(Session& session, const QString& folder)
+{
+    registerAlias(session, officeAlias(), folder, u"PARADOX"_s);
+    return session.connection(officeAlias());
+}
+
+QString embeddedFile(const QString& aliasFolder)
+{
+    QString path = QDir(aliasFolder).filePath(Session::embeddedFileName());
+    for (int depth = 0; depth < 40 && QFileInfo(path).isSymLink(); ++depth)
+        path = QFileInfo(path).symLinkTarget();
+    return path;
 }
 
 QString folderWithSeparator(const QString& folder)

@@ -108,6 +108,19 @@ private:
 // all modes back — even when adding fails; nothing after a failed first step.
 void registerAlias(Session& session, const QString& name, const QString& folder, const QString& driver);
 
+// The alias every program of an office works on ("GAI"), registered on the program's folder.
+const QString& officeAlias();
+
+// Registers the office's alias on `folder` in `session` as the exam program does (driver "PARADOX":
+// the embedded file, unless gai.conf there names a server) and opens its connection.
+const Connection& openOfficeDatabase(Session& session, const QString& folder);
+
+// The embedded database file of an alias folder with symbolic links followed, also when the last
+// one points to a file that does not exist yet. An installed program's folder holds a link to the
+// database kept elsewhere: the rights that matter, and the place of the engine's log files, are
+// those of the real file's folder.
+QString embeddedFile(const QString& aliasFolder);
+
 // The folder written as a directory path that ends in the separator.
 QString folderWithSeparator(const QString& folder);
 

@@ -160,6 +160,12 @@ bool tableExists(const QSqlDatabase& database, Dialect dialect, const QString& n
     return q.next() && q.value(0).toBool();
 }
 
+qint64 countRows(const QSqlDatabase& database, const QString& table)
+{
+    QSqlQuery q = exec(database, u"SELECT COUNT(*) FROM "_s + quoteIdentifier(table));
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
 void logFailure(const QString& what, const QSqlError& error)
 {
     qCDebug(lcSql).noquote() << what << "failed:" << loggable(error);

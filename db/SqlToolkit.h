@@ -67,6 +67,9 @@ QSqlQuery exec(const QSqlDatabase& database, const QString& statement, const QVa
 // the catalog rather than a name lookup: it sees tables another workstation has just committed.
 bool tableExists(const QSqlDatabase& database, Dialect dialect, const QString& name);
 
+// How many rows the table holds, counted by the engine; a failure is a DatabaseError with its text.
+qint64 countRows(const QSqlDatabase& database, const QString& table);
+
 // Logs a failed statement that ran outside a QSqlQuery (a transaction, a connection).
 void logFailure(const QString& what, const QSqlError& error);
 

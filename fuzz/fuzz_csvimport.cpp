@@ -1,19 +1,20 @@
-// Fuzz target for the CSV import path of gai-admin: a file as read (csv::read), its questions as
-// taken and checked (bank::fromCsv, the key checks). Besides crashes and sanitizer reports it
-// checks that a file taken as UTF-8 is UTF-8, that every refusal names a line of the file, that
-// an accepted file holds only questions the checks let through, and that accepted questions
-// written out as the export writes them read back the same, null fields included.
+// Fuzz target for the CSV import path of the question bank: a file as read (csv::read), its
+// questions as taken (bank::fromCsv) and checked (core::checkQuestion, the key checks). Besides crashes and sanitizer
+// reports it checks that a file taken as UTF-8 is UTF-8, that every refusal names a line of the file, that an accepted
+// file holds only questions the checks let through, and that accepted questions written out as the export writes them
+// read back the same, null fields included.
 
 #include "FuzzCheck.h"
-#include "admin/CsvFile.h"
-#include "admin/QuestionBank.h"
+#include "core/QuestionChecks.h"
 #include "db/Schema.h"
+#include "formats/CsvFile.h"
+#include "formats/QuestionRows.h"
 
 #include <QByteArray>
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
-using namespace admin;
+using namespace formats;
 
 namespace {
 
@@ -47,7 +48,7 @@ void run(const QByteArray& input, csv::Encoding encoding, char delimiter)
     // Line breaks bound the lines an error may name; UTF-16 input has at most as many as bytes.
     const qint64 lines = input.count('\n') + input.count('\r') + 1 +
                          (input.startsWith("\xFF\xFE") || input.startsWith("\xFE\xFF") ? input.size() : 0);
-    bank::Problems problems;
+    Problems problems;
     QList<bank::Question> questions;
     try {
         const csv::Table table = csv::read(input, encoding, bank::csvHeader());
@@ -59,7 +60,9 @@ void run(const QByteArray& input, csv::Encoding encoding, char delimiter)
                     fuzzCheck(!field.contains(QChar::ReplacementCharacter), "UTF-8 is told right", described(input));
             }
         }
-        questions = bank::fromCsv(table, false, problems);
+        questions = bank::fromCsv(table, problems);
+        for (const bank::Question& q : std::as_const(questions))
+            core::checkQuestion(q, false, problems);
         if (problems.isEmpty() && bank::everyQuestionHasKey(questions))
             bank::checkKeys(questions, problems);
     } catch (const csv::Error& e) {
@@ -76,15 +79,17 @@ void run(const QByteArray& input, csv::Encoding encoding, char delimiter)
     writer.writeRow(bank::csvHeader());
     for (const bank::Question& q : std::as_const(questions)) {
         fuzzCheck(!q.text.trimmed().isEmpty(), "an accepted question has a text", described(input));
-        fuzzCheck(bank::rightAnswerNumber(q.right) >= 1, "an accepted right answer is 1 to 4", described(input));
+        fuzzCheck(core::rightAnswerNumber(q.right) >= 1, "an accepted right answer is 1 to 4", described(input));
         for (const QString& value : q.values())
             fuzzCheck(db::schema::cutToSize(value, 255) == value, "an accepted text fits", described(input));
         writer.writeRow(bank::csvRow(q));
     }
-    bank::Problems again;
+    Problems again;
     QList<bank::Question> back;
     try {
-        back = bank::fromCsv(csv::read(writer.bytes(), csv::Encoding::Detect, bank::csvHeader()), false, again);
+        back = bank::fromCsv(csv::read(writer.bytes(), csv::Encoding::Detect, bank::csvHeader()), again);
+        for (const bank::Question& q : std::as_const(back))
+            core::checkQuestion(q, false, again);
     } catch (const csv::Error& e) {
         fuzzCheck(false, "what the export writes reads back", described(input) + u" -> "_s + e.message);
     }

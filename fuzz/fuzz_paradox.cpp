@@ -1,9 +1,9 @@
-// Fuzz target for the reader of the old program's table files (admin::paradox::Table): the input
+// Fuzz target for the reader of the old program's table files (formats::paradox::Table): the input
 // is the bytes of a .DB file. Besides crashes and sanitizer reports it checks that a refusal
 // names the file and that every record of an accepted file reads back with one value per column.
 
 #include "FuzzCheck.h"
-#include "admin/ParadoxTable.h"
+#include "formats/ParadoxTable.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size)
     const QString name = QDir::toNativeSeparators(path);
     for (int codePage : {0, 866, 1251}) {
         try {
-            admin::paradox::Table table(path, codePage);
+            formats::paradox::Table table(path, codePage);
             QList<int> columns;
             for (int c = 0; c < table.fields().size(); ++c)
                 columns.append(c);
@@ -44,12 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size)
             for (int row = 0; row < table.recordCount(); ++row) {
                 try {
                     fuzzCheck(table.read(row, columns).size() == columns.size(), "one value per column", name);
-                } catch (const admin::paradox::TableError& e) {
+                } catch (const formats::paradox::TableError& e) {
                     fuzzCheck(e.message.startsWith(name + u", row "_s), "a value's error names file and row",
                               e.message);
                 }
             }
-        } catch (const admin::paradox::TableError& e) {
+        } catch (const formats::paradox::TableError& e) {
             fuzzCheck(e.message.startsWith(name + u' '), "a refusal names the file", e.message);
         }
     }

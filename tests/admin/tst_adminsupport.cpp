@@ -1,5 +1,5 @@
-#include "admin/HashPasswords.h"
 #include "admin/Progress.h"
+#include "core/PasswordHashing.h"
 #include "db/Passwords.h"
 
 #include <QTest>
@@ -31,9 +31,13 @@ private slots:
         QStringList passwords;
         for (int i = 0; i < count; ++i)
             passwords.append(u"пароль-%1"_s.arg(i));
-        QList<qsizetype> reported;
-        const QStringList hashes = admin::hashPasswords(
-            passwords, [&](qsizetype done) { reported.append(done); }, threads);
+        // What the hashing tells of its progress, as a window's bar would see it.
+        struct Recorder : core::Progress {
+            QList<qint64> reported;
+            void advanced(qint64 done) override { reported.append(done); }
+        } recorder;
+        const QStringList hashes = core::hashPasswords(passwords, recorder, threads);
+        const QList<qint64>& reported = recorder.reported;
         QCOMPARE(hashes.size(), passwords.size());
         for (int i = 0; i < count; ++i) {
             QVERIFY2(hashes.at(i).startsWith(u"$argon2id$"_s), qPrintable(hashes.at(i)));
@@ -42,7 +46,7 @@ private slots:
                 QVERIFY(!db::passwords::verify(hashes.at(i), passwords.at(i - 1)));
         }
         QVERIFY(!reported.isEmpty());
-        QCOMPARE(reported.constLast(), qsizetype(count));
+        QCOMPARE(reported.constLast(), qint64(count));
         QVERIFY(std::is_sorted(reported.begin(), reported.end()));
     }
 

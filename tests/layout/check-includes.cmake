@@ -1,5 +1,6 @@
 # Keeps the layers apart: reads every #include "folder/file" of the sources under ROOT and fails
-# on one that runs against the direction db <- core <- controls <- forms <- app. The tools beside
+# on one that runs against the direction db <- core <- controls <- forms <- app, with formats beside
+# db (neither uses the other) and below core. The tools beside
 # the program (admin, bench, tools) and the tests may use the layers below them. Inside forms/, the
 # six numbered windows reach each other through their globals, and only they and the start-up that
 # creates them include a window's unit: any other window is given what it needs.
@@ -14,16 +15,17 @@ endif()
 
 # What each folder may include besides itself. A folder missing here may include nothing of ours.
 set(allowed_db "")
-set(allowed_core db)
-set(allowed_controls db core)
-set(allowed_forms db core controls)
-set(allowed_app db core controls forms)
-set(allowed_admin db core)
-set(allowed_tools db core)
-set(allowed_fuzz db core admin)
-set(allowed_bench db core controls forms admin)
-set(allowed_tests db core controls forms admin fuzz)
-set(ours db core controls forms app admin tools fuzz bench tests)
+set(allowed_formats "")
+set(allowed_core db formats)
+set(allowed_controls db formats core)
+set(allowed_forms db formats core controls)
+set(allowed_app db formats core controls forms)
+set(allowed_admin db formats core)
+set(allowed_tools db formats core)
+set(allowed_fuzz db formats core)
+set(allowed_bench db formats core controls forms admin)
+set(allowed_tests db formats core controls forms admin fuzz)
+set(ours db formats core controls forms app admin tools fuzz bench tests)
 
 set(sources "")
 foreach(folder IN LISTS ours)

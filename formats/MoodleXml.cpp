@@ -1,4 +1,4 @@
-#include "admin/MoodleXml.h"
+#include "formats/MoodleXml.h"
 
 #include <QRegularExpression>
 #include <QTextDocumentFragment>
@@ -7,7 +7,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace admin::moodle {
+namespace formats::moodle {
 
 namespace {
 
@@ -230,12 +230,8 @@ Writer::~Writer()
     delete m_xml;
 }
 
-void Writer::write(const bank::Question& question)
+void Writer::write(const bank::Question& question, int right)
 {
-    const int right = bank::rightAnswerNumber(question.right);
-    if (right == 0)
-        throw Error{0, u"%1, column %2: \"%3\" is not a number from 1 to 4, so no answer can be marked right"_s.arg(
-                           question.where(), bank::columns().at(bank::kRightColumn), question.right)};
     const QStringList values = question.values();
     for (int c = 0; c < values.size(); ++c) {
         if (!xmlCanHold(values.at(c)))
@@ -276,4 +272,4 @@ bool Writer::finish()
     return !m_xml->hasError();
 }
 
-} // namespace admin::moodle
+} // namespace formats::moodle

@@ -1,4 +1,4 @@
-#include "admin/CsvFile.h"
+#include "formats/CsvFile.h"
 
 #include <QStringDecoder>
 #include <atomic>
@@ -12,7 +12,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace admin::csv {
+namespace formats::csv {
 
 namespace {
 
@@ -343,6 +343,14 @@ void parse(const Prepared& p, const Collector::Flush& flush, qsizetype batch, co
 
 } // namespace
 
+void addTo(Problems& problems, const Error& error)
+{
+    if (error.column.isEmpty())
+        problems.add(lineText(error.line), error.message, error.line);
+    else
+        problems.add(lineText(error.line), error.column, error.message, error.line);
+}
+
 bool encodingFromName(const QString& name, Encoding& encoding)
 {
     const QString n = name.trimmed().toLower();
@@ -511,4 +519,4 @@ void Writer::writeRow(const QStringList& fields)
     m_bytes.append("\r\n");
 }
 
-} // namespace admin::csv
+} // namespace formats::csv

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formats/Problems.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -10,7 +12,7 @@
 // Spreadsheet files as RFC 4180 CSV, parsed and quoted by libcsv. What a Russian-locale office
 // program saves is read as it comes: semicolons, commas or tabs; UTF-8 with or without a
 // byte-order mark, or Windows-1251; quoted fields holding delimiters, quotes and line breaks.
-namespace admin::csv {
+namespace formats::csv {
 
 enum class Encoding {
     Detect, // UTF-8 when the file is valid UTF-8 (or starts with its byte-order mark), else Windows-1251
@@ -32,6 +34,9 @@ struct Error {
     QString message;
     QString column; // the header's name of the column at fault, when there is one
 };
+
+// The error as a problem of the file: its line (or the whole file) and its column.
+void addTo(Problems& problems, const Error& error);
 
 struct Record {
     qint64 line = 0; // the line the record starts on
@@ -100,4 +105,4 @@ private:
 // The delimiter an option names: ";", ",", or a tab given as "tab", "\t" or the character itself.
 bool delimiterFromName(const QString& name, char& delimiter);
 
-} // namespace admin::csv
+} // namespace formats::csv

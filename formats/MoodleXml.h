@@ -1,6 +1,6 @@
 #pragma once
 
-#include "admin/QuestionBank.h"
+#include "formats/QuestionRows.h"
 
 #include <QByteArray>
 #include <QList>
@@ -13,7 +13,7 @@ class QXmlStreamWriter;
 
 // Question banks in Moodle XML, the exchange format of the Moodle LMS: a <quiz> of <question>
 // elements. Ours are multichoice questions with a single right answer among four.
-namespace admin::moodle {
+namespace formats::moodle {
 
 // A file that is not well-formed XML, or not a question bank; line 0 for the whole file.
 struct Error {
@@ -50,7 +50,7 @@ struct Bank {
 Bank read(const QByteArray& bytes);
 
 // Writes questions as multichoice, single, with the right answer at fraction 100 and the others
-// at 0, every text format="plain_text". The right answer must be a number from 1 to 4.
+// at 0, every text format="plain_text".
 class Writer {
 public:
     explicit Writer(QIODevice* device);
@@ -58,7 +58,9 @@ public:
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
-    void write(const bank::Question& question);
+    // `right` is the number of the right answer, 1 to 4, as the exam reads the question's. A text
+    // XML cannot carry (a control character) is an Error naming the question and its column.
+    void write(const bank::Question& question, int right);
     // Closes the document; false when the device failed.
     bool finish();
 
@@ -66,4 +68,4 @@ private:
     QXmlStreamWriter* m_xml;
 };
 
-} // namespace admin::moodle
+} // namespace formats::moodle

@@ -10,7 +10,7 @@
 // Reading the table files (.DB) of the program this one replaces, through pxlib. The file is
 // opened for reading only and checked whole before pxlib sees it: pxlib trusts the header, so a
 // damaged or hostile file is refused here with a message naming it, never handed on.
-namespace admin::paradox {
+namespace formats::paradox {
 
 // A file that cannot be read as a table, or a value in it that cannot be turned into text. The
 // message names the file (and the row and column, for a value).
@@ -117,4 +117,4 @@ private:
     QByteArray m_blockData;
 };
 
-} // namespace admin::paradox
+} // namespace formats::paradox

@@ -1,4 +1,4 @@
-#include "admin/ParadoxTable.h"
+#include "formats/ParadoxTable.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,7 +17,7 @@ extern "C" {
 
 using namespace Qt::StringLiterals;
 
-namespace admin::paradox {
+namespace formats::paradox {
 
 namespace {
 
@@ -518,4 +518,4 @@ void Table::read(int row, const QList<int>& columns, QList<Value>& values)
     }
 }
 
-} // namespace admin::paradox
+} // namespace formats::paradox

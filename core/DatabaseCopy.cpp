@@ -1,0 +1,234 @@
+#include "core/DatabaseCopy.h"
+
+#include "db/QuestionDetails.h"
+#include "db/RecordsSchema.h"
+#include "db/Schema.h"
+#include "db/SchemaSql.h"
+#include "db/Session.h"
+#include "db/SqlToolkit.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariant>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+using db::sql::engineText;
+using db::sql::quoteIdentifier;
+
+namespace core {
+
+namespace {
+
+// The embedded database to copy from, opened for reading only.
+class Source {
+public:
+    explicit Source(const QString& file) : m_name(u"gai-copy-source"_s)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_name);
+        db.setDatabaseName(file);
+        db.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
+        if (!db.open())
+            m_error = engineText(db.lastError());
+    }
+    ~Source()
+    {
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    Source(const Source&) = delete;
+    Source& operator=(const Source&) = delete;
+
+    QString error() const { return m_error; }
+    QSqlDatabase database() const { return QSqlDatabase::database(m_name, false); }
+
+private:
+    QString m_name;
+    QString m_error;
+};
+
+// Binds one row read from the source to the insert into the copy, column by column.
+using RowBinder = std::function<void(const QSqlQuery& read, QSqlQuery& write)>;
+
+// Copies the columns `names` of `table` row by row in `order`, each bound as it was read unless
+// `bind` says otherwise.
+qint64 copyRows(const QSqlDatabase& from, const QSqlDatabase& to, const QString& table, const QStringList& names,
+                const QString& order, const RowBinder& bind = {})
+{
+    QStringList columns;
+    for (const QString& name : names)
+        columns.append(quoteIdentifier(name));
+    QSqlQuery read(from);
+    read.setForwardOnly(true);
+    if (!read.exec(u"SELECT %1 FROM %2 ORDER BY %3"_s.arg(columns.join(u", "_s), quoteIdentifier(table), order)))
+        throw OperationError(u"Cannot read table %1: %2"_s.arg(table, engineText(read)));
+    QSqlQuery write(to);
+    if (!write.prepare(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(quoteIdentifier(table), columns.join(u", "_s),
+                                                                QStringList(columns.size(), u"?"_s).join(u", "_s))))
+        throw OperationError(engineText(write));
+    qint64 rows = 0;
+    while (read.next()) {
+        if (bind) {
+            bind(read, write);
+        } else {
+            for (int c = 0; c < names.size(); ++c)
+                write.bindValue(c, read.value(c));
+        }
+        if (!write.exec())
+            throw OperationError(
+                u"Cannot copy row %1 of table %2: %3"_s.arg(read.value(0).toString(), table, engineText(write)));
+        ++rows;
+    }
+    if (read.lastError().isValid())
+        throw OperationError(u"Cannot read table %1: %2"_s.arg(table, engineText(read)));
+    return rows;
+}
+
+// A text as the copy's column holds it: the embedded engine keeps any length, the server's column
+// what the program's does. NULL stays NULL.
+QVariant cutText(const QVariant& value, int size, int& cut)
+{
+    if (value.isNull())
+        return QVariant(QMetaType::fromType<QString>());
+    const QString text = value.toString();
+    const QString stored = db::schema::cutToSize(text, size);
+    cut += stored.size() != text.size() ? 1 : 0;
+    return stored;
+}
+
+// Copies one table of the program row by row, keys included, so the rows keep their order and
+// identity.
+qint64 copyTable(const QSqlDatabase& from, const QSqlDatabase& to, const db::schema::Table& table, int& cut)
+{
+    // Checked first: the embedded engine reads a quoted name it does not know as a text literal.
+    const QSqlRecord record = from.record(table.name);
+    QStringList names;
+    for (const db::schema::Column& c : table.columns) {
+        if (record.indexOf(c.name) < 0)
+            throw OperationError(u"Cannot read table %1: it has no column %2"_s.arg(table.name, c.name));
+        names.append(c.name);
+    }
+    return copyRows(from, to, table.name, names, quoteIdentifier(table.columns.at(db::schema::kKeyColumn).name),
+                    [&](const QSqlQuery& read, QSqlQuery& write) {
+                        for (int c = 0; c < table.columns.size(); ++c) {
+                            const db::schema::Column& column = table.columns.at(c);
+                            if (column.type == db::schema::ColumnType::Integer)
+                                write.bindValue(c, read.value(c).toLongLong());
+                            else
+                                write.bindValue(c, cutText(read.value(c), column.size, cut));
+                        }
+                    });
+}
+
+// The columns of `names` the embedded file's table has: a file of an older program lacks the later
+// ones, which then take their defaults.
+QStringList presentColumns(const QSqlDatabase& sqlite, const QString& table, const QStringList& names)
+{
+    QSqlQuery q = db::sql::exec(sqlite, u"SELECT name FROM pragma_table_info(?)"_s, {table});
+    QStringList present;
+    while (q.next())
+        present.append(q.value(0).toString());
+    QStringList result;
+    for (const QString& name : names) {
+        if (present.contains(name, Qt::CaseInsensitive))
+            result.append(name);
+    }
+    return result;
+}
+
+// The exam records, keys and links kept. A source from before the records has none to copy.
+void copyRecords(const QSqlDatabase& from, const QSqlDatabase& to, db::Dialect dialect, DatabaseCopied& copied)
+{
+    const QString attempts = db::records::attemptsTable();
+    const QString answers = db::records::answersTable();
+    if (const qint64 held = db::sql::countRows(to, attempts); held != 0)
+        throw OperationError(
+            u"the database already holds %1 recorded attempts: copy only into empty tables"_s.arg(held));
+    if (!db::sql::tableExists(from, db::Dialect::Sqlite, attempts) ||
+        !db::sql::tableExists(from, db::Dialect::Sqlite, answers))
+        return;
+    copied.attempts =
+        copyRows(from, to, attempts, presentColumns(from, attempts, db::records::attemptColumns()), u"\"ID\""_s);
+    copied.answers = copyRows(from, to, answers, presentColumns(from, answers, db::records::answerColumns()),
+                              u"\"AttemptID\", \"Position\""_s);
+    // Keys written by hand: the server's generator goes on after the highest.
+    if (dialect == db::Dialect::Postgres && copied.attempts > 0) {
+        db::sql::exec(to, u"SELECT setval(pg_get_serial_sequence('%1', 'ID'), (SELECT MAX(\"ID\") FROM %1))"_s.arg(
+                              quoteIdentifier(attempts)));
+    }
+}
+
+// The ticket exam's QuestionDetails, pictures included. A source without the table has none.
+qint64 copyQuestionDetails(const QSqlDatabase& from, const QSqlDatabase& to, int& cut)
+{
+    const QString table = db::details::table();
+    if (const qint64 held = db::sql::countRows(to, table); held != 0)
+        throw OperationError(
+            u"the database already holds %1 rows of %2: copy only into empty tables"_s.arg(held).arg(table));
+    if (!db::sql::tableExists(from, db::Dialect::Sqlite, table))
+        return 0;
+    const QStringList columns = db::details::columns();
+    return copyRows(from, to, table, columns, quoteIdentifier(columns.at(db::details::QuestionID)),
+                    [&cut](const QSqlQuery& read, QSqlQuery& write) {
+                        for (const int c : {db::details::QuestionID, db::details::Ticket, db::details::Number})
+                            write.bindValue(c, read.value(c).toLongLong());
+                        write.bindValue(db::details::Answer5,
+                                        cutText(read.value(db::details::Answer5), db::details::kAnswerSize, cut));
+                        const QVariant picture = read.value(db::details::Picture);
+                        write.bindValue(db::details::Picture, picture.isNull()
+                                                                  ? QVariant(QMetaType::fromType<QByteArray>())
+                                                                  : QVariant(picture.toByteArray()));
+                        const QVariant comment = read.value(db::details::Comment);
+                        write.bindValue(db::details::Comment, comment.isNull()
+                                                                  ? QVariant(QMetaType::fromType<QString>())
+                                                                  : QVariant(comment.toString()));
+                    });
+}
+
+} // namespace
+
+DatabaseCopied copyDatabase(const db::Connection& target, const QString& source)
+{
+    const QFileInfo sourceInfo(source);
+    const QString file =
+        sourceInfo.isDir() ? QDir(source).filePath(db::Session::embeddedFileName()) : sourceInfo.filePath();
+    DatabaseCopied copied;
+    copied.source = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
+    if (!QFileInfo(file).isFile())
+        throw OperationError(u"no embedded database to copy from at %1"_s.arg(copied.source));
+
+    QSqlDatabase to = target.database();
+    if (target.dialect == db::Dialect::Sqlite &&
+        QFileInfo(file).canonicalFilePath() == QFileInfo(to.databaseName()).canonicalFilePath())
+        throw OperationError(u"%1 is the database to copy into itself"_s.arg(copied.source));
+    db::schema::createMissingTables(to, target.dialect, u"Database: %1"_s.arg(target.description));
+
+    const Source from(file);
+    if (!from.error().isEmpty())
+        throw OperationError(u"Cannot open %1: %2"_s.arg(copied.source, from.error()));
+    QStringList missing;
+    for (const db::schema::Table* table : db::schema::missingTables(from.database(), db::Dialect::Sqlite))
+        missing.append(table->name);
+    if (!missing.isEmpty())
+        throw OperationError(u"%1 has no table %2"_s.arg(copied.source, missing.join(u" and "_s)));
+
+    const qint64 users = db::sql::countRows(to, db::schema::usersTable().name);
+    const qint64 questions = db::sql::countRows(to, db::schema::questionsTable().name);
+    if (users != 0 || questions != 0)
+        throw OperationError(u"%1 already holds %2 users and %3 questions: copy only into empty tables"_s.arg(
+            target.description, QString::number(users), QString::number(questions)));
+
+    db::sql::Transaction transaction(to);
+    copied.users = copyTable(from.database(), to, db::schema::usersTable(), copied.cut);
+    copied.questions = copyTable(from.database(), to, db::schema::questionsTable(), copied.cut);
+    copied.details = copyQuestionDetails(from.database(), to, copied.cut);
+    copyRecords(from.database(), to, target.dialect, copied);
+    transaction.commit();
+    return copied;
+}
+
+} // namespace core

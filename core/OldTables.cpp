@@ -1,0 +1,179 @@
+#include "core/OldTables.h"
+
+#include "core/PasswordHashing.h"
+#include "db/Schema.h"
+#include "db/SchemaSql.h"
+#include "db/Session.h"
+#include "db/SqlToolkit.h"
+#include "formats/ParadoxTable.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
+using db::sql::engineText;
+using db::sql::quoteIdentifier;
+namespace paradox = formats::paradox;
+
+namespace core {
+
+namespace {
+
+// Writes the rows of one table; returns how many texts were longer than their column.
+int writeTable(const QSqlDatabase& database, const OldTable& imported, Progress& progress)
+{
+    const db::schema::Table& table = *imported.table;
+    const bool keepKeys = imported.keepKeys;
+    QStringList columns;
+    for (qsizetype c = keepKeys ? 0 : 1; c < table.columns.size(); ++c)
+        columns.append(quoteIdentifier(table.columns.at(c).name));
+    QSqlQuery insert(database);
+    if (!insert.prepare(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(quoteIdentifier(table.name), columns.join(u", "_s),
+                                                                 QStringList(columns.size(), u"?"_s).join(u", "_s))))
+        throw OperationError(engineText(insert));
+
+    progress.begin(u"Writing %1"_s.arg(table.name), imported.rows.size());
+    int cut = 0;
+    for (qsizetype row = 0; row < imported.rows.size(); ++row) {
+        int at = 0;
+        if (keepKeys)
+            insert.bindValue(at++, imported.keys.at(row));
+        const QStringList& texts = imported.rows.at(row);
+        for (qsizetype c = 0; c < texts.size(); ++c) {
+            const QString stored = db::schema::cutToSize(texts.at(c), table.columns.at(c + 1).size);
+            if (stored.size() != texts.at(c).size())
+                ++cut;
+            insert.bindValue(at++, stored);
+        }
+        if (!insert.exec())
+            throw OperationError(u"Cannot write row %1 of %2 into %3: %4"_s.arg(row + 1).arg(imported.file, table.name,
+                                                                                           engineText(insert)));
+        progress.update(row + 1);
+    }
+    progress.finish();
+    return cut;
+}
+
+} // namespace
+
+QString findOldTableFile(const QDir& folder, const QString& name)
+{
+    const QStringList entries = folder.entryList(QDir::Files | QDir::Hidden);
+    for (const QString& entry : entries) {
+        if (entry == name)
+            return folder.filePath(entry);
+    }
+    for (const QString& entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return folder.filePath(entry);
+    }
+    return {};
+}
+
+OldTable readOldTable(const QString& path, const db::schema::Table& target, int codePage, bool keepKeys,
+                      Progress& progress)
+{
+    OldTable result;
+    result.table = &target;
+    result.file = QDir::toNativeSeparators(path);
+    result.keepKeys = keepKeys;
+    try {
+        paradox::Table source(path, codePage);
+        result.codePage = source.codePage();
+        // Column 0 is the table's own key, whatever it is called; the others are found by name.
+        QList<int> columns{0};
+        for (qsizetype c = 1; c < target.columns.size(); ++c) {
+            const QString& name = target.columns.at(c).name;
+            const int at = source.indexOf(name);
+            if (at <= 0)
+                throw OperationError(u"%1 has no column %2"_s.arg(result.file, name));
+            columns.append(at);
+        }
+        for (int f = 1; f < source.fields().size(); ++f) {
+            if (!columns.contains(f))
+                result.extraColumns.append(source.fields().at(f).name);
+        }
+
+        progress.begin(u"Reading %1"_s.arg(QFileInfo(path).fileName()), source.recordCount());
+        QHash<qint64, int> rowOfKey;
+        if (keepKeys)
+            rowOfKey.reserve(source.recordCount());
+        result.rows.reserve(source.recordCount());
+        QList<paradox::Value> values;
+        for (int row = 0; row < source.recordCount(); ++row) {
+            source.read(row, columns, values);
+            if (keepKeys) {
+                bool ok = false;
+                const qint64 key = values.at(0).value_or(QString()).trimmed().toLongLong(&ok);
+                if (!ok)
+                    throw OperationError(u"%1, row %2: the key %3 is not a whole number; give the rows new keys with "
+                                         "--append"_s.arg(result.file)
+                                             .arg(row + 1)
+                                             .arg(values.at(0) ? u"'%1'"_s.arg(*values.at(0)) : u"is empty and"_s));
+                if (const auto seen = rowOfKey.constFind(key); seen != rowOfKey.cend())
+                    throw OperationError(
+                        u"%1: rows %2 and %3 have the same key %4; give the rows new keys with --append"_s
+                            .arg(result.file)
+                            .arg(*seen + 1)
+                            .arg(row + 1)
+                            .arg(key));
+                rowOfKey.insert(key, row);
+                result.keys.append(key);
+            }
+            QStringList texts;
+            texts.reserve(values.size() - 1);
+            for (qsizetype c = 1; c < values.size(); ++c) {
+                const db::schema::Column& column = target.columns.at(c);
+                texts.append(values.at(c) ? *values.at(c) : column.hasDefault ? column.defaultValue : QString(u""_s));
+            }
+            result.rows.append(texts);
+            progress.update(row + 1);
+        }
+        progress.finish();
+    } catch (const paradox::TableError& e) {
+        throw OperationError(e.message);
+    }
+    return result;
+}
+
+OldTablesImported importOldTables(const db::Connection& connection, QList<OldTable>& tables, bool append,
+                                  Progress& progress)
+{
+    QSqlDatabase database = connection.database();
+    db::schema::createMissingTables(database, connection.dialect, u"Database: %1"_s.arg(connection.description));
+    if (!append) {
+        for (const OldTable& table : tables) {
+            const qint64 rows = db::sql::countRows(database, table.table->name);
+            if (rows != 0)
+                throw OperationError(u"%1 already holds %2 rows in %3: import into empty tables, or add the rows "
+                                     "after them with --append"_s.arg(connection.description)
+                                         .arg(rows)
+                                         .arg(table.table->name));
+        }
+    }
+
+    OldTablesImported result;
+    for (OldTable& table : tables) {
+        const int passColumn = table.table->indexOf(u"PassU"_s);
+        if (passColumn < 1)
+            continue;
+        QStringList passwords;
+        passwords.reserve(table.rows.size());
+        for (const QStringList& row : std::as_const(table.rows))
+            passwords.append(row.at(passColumn - 1));
+        const QStringList hashes = hashPasswords(passwords, progress);
+        for (qsizetype r = 0; r < table.rows.size(); ++r)
+            table.rows[r][passColumn - 1] = hashes.at(r);
+        result.hashed += hashes.size();
+    }
+
+    db::sql::Transaction transaction(database, u"Database: %1"_s.arg(connection.description));
+    for (const OldTable& table : tables)
+        result.cut += writeTable(database, table, progress);
+    transaction.commit();
+    return result;
+}
+
+} // namespace core

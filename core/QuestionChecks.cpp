@@ -1,0 +1,117 @@
+#include "core/QuestionChecks.h"
+
+#include "db/Convert.h"
+#include "db/Errors.h"
+#include "db/QuestionDetails.h"
+#include "db/Schema.h"
+
+using namespace Qt::StringLiterals;
+using formats::Problems;
+using formats::bank::Question;
+
+namespace core {
+
+namespace {
+
+static_assert(formats::tickets::kNumbersPerTicket == db::details::kNumbersPerTicket);
+
+int sizeOf(int column)
+{
+    // Column 0 of the table is its key.
+    return db::schema::questionsTable().columns.at(column + 1).size;
+}
+
+qsizetype characters(const QString& text)
+{
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+QString listedNumbers(const QList<int>& numbers)
+{
+    QStringList texts;
+    for (int n : numbers)
+        texts.append(QString::number(n));
+    if (texts.size() < 2)
+        return texts.join(QString());
+    const QString last = texts.takeLast();
+    return texts.join(u", "_s) + u" and "_s + last;
+}
+
+int rightAnswerNumber(const QString& text)
+{
+    // The exam's own reading of a number: what it scores against is what is checked here.
+    try {
+        const int n = db::convert::toInt(text);
+        return n >= 1 && n <= 4 ? n : 0;
+    } catch (const db::ConvertError&) {
+        return 0;
+    }
+}
+
+void checkLength(const Question& question, const QString& column, const QString& text, int size, Problems& problems)
+{
+    // Characters never outnumber UTF-16 units: most texts are settled without counting.
+    if (text.size() <= size)
+        return;
+    const qsizetype length = characters(text);
+    if (length > size)
+        problems.add(question.where(), column,
+                     u"the text is %1 characters long, the column holds %2"_s.arg(length).arg(size), question.line);
+}
+
+void checkQuestion(const Question& question, bool asIs, Problems& problems)
+{
+    const QStringList& columns = formats::bank::columns();
+    if (question.text.trimmed().isEmpty())
+        problems.add(question.where(), columns.at(0), u"the question text is empty"_s, question.line);
+    const QString* values[] = {&question.text,       &question.answers[0], &question.answers[1],
+                               &question.answers[2], &question.answers[3], &question.right};
+    for (int c = 0; c < 6; ++c)
+        checkLength(question, columns.at(c), *values[c], sizeOf(c), problems);
+    if (!asIs && rightAnswerNumber(question.right) == 0)
+        problems.add(question.where(), columns.at(formats::bank::kRightColumn),
+                     u"\"%1\" is not a number from 1 to 4 (--as-is stores it as written)"_s.arg(question.right),
+                     question.line);
+}
+
+void checkTicketQuestion(const formats::tickets::Row& row, Problems& problems)
+{
+    const Question& q = row.question;
+    // As written: the right answer is checked below against up to five options.
+    checkQuestion(q, true, problems);
+    checkLength(q, formats::tickets::answer5Column(), row.answer5, db::details::kAnswerSize, problems);
+    // The exam shows the answers that are not blank, each under the number of its column.
+    QList<int> options;
+    for (int a = 0; a < 4; ++a) {
+        if (!q.answers[a].trimmed().isEmpty())
+            options.append(a + 1);
+    }
+    if (!row.answer5.trimmed().isEmpty())
+        options.append(5);
+    if (options.size() < 2) {
+        problems.add(q.where(),
+                     u"a question of a ticket needs 2 to 5 options (Answer1 to Answer5 not blank); this "
+                     "one has %1"_s.arg(options.size()),
+                     q.line);
+        return;
+    }
+    int right = 0;
+    try {
+        right = db::convert::toInt(q.right);
+    } catch (const db::ConvertError&) {
+        right = 0;
+    }
+    if (!options.contains(right))
+        problems.add(q.where(), formats::bank::columns().at(formats::bank::kRightColumn),
+                     u"\"%1\" names none of the question's options (%2)"_s.arg(q.right, listedNumbers(options)), q.line);
+}
+
+} // namespace core

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "formats/Problems.h"
+#include "formats/QuestionRows.h"
+#include "formats/TicketRows.h"
+
+#include <QString>
+
+// What a question from a file must hold before it is stored: the checks every import runs on its
+// rows, whatever the file's format, against the tables it writes.
+namespace core {
+
+// The right answer's number the exam scores against (1 to 4), or 0 when the text is not one.
+int rightAnswerNumber(const QString& text);
+
+// A problem of `question` when `text` holds more characters than a column of `size` (a character
+// outside the BMP counts once, as the engines count it).
+void checkLength(const formats::bank::Question& question, const QString& column, const QString& text, int size,
+                 formats::Problems& problems);
+
+// Checks one question of the question table: the question text is not empty, no text is longer
+// than its column, and (unless `asIs`, which stores it as written, as the question editor does)
+// the right answer is an integer from 1 to 4.
+void checkQuestion(const formats::bank::Question& question, bool asIs, formats::Problems& problems);
+
+// Checks a question of a ticket: what every question of the bank is checked for (a question
+// text, lengths), Answer5's length, 2 to 5 options that are not blank, and a RightAnswer naming
+// one of them.
+void checkTicketQuestion(const formats::tickets::Row& row, formats::Problems& problems);
+
+// "1, 2 and 4": numbers for a message.
+QString listedNumbers(const QList<int>& numbers);
+
+} // namespace core

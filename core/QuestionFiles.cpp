@@ -1,0 +1,364 @@
+#include "core/QuestionFiles.h"
+
+#include "core/QuestionChecks.h"
+#include "core/TicketImport.h"
+#include "db/Schema.h"
+#include "db/Session.h"
+#include "db/SqlToolkit.h"
+#include "formats/MoodleXml.h"
+#include "formats/Pictures.h"
+#include "formats/QuestionRows.h"
+#include "formats/TicketRows.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+using db::sql::engineText;
+using db::sql::quoteIdentifier;
+using formats::Problems;
+namespace bank = formats::bank;
+namespace csv = formats::csv;
+namespace moodle = formats::moodle;
+
+namespace core {
+
+namespace {
+
+// How often progress is told; whoever shows it decides whether to redraw.
+constexpr qsizetype kProgressEvery = 256;
+// An export is written to its file in pieces of this size.
+constexpr qsizetype kFlushBytes = 1 << 20;
+
+const QString& table()
+{
+    static const QString name = db::schema::questionsTable().name;
+    return name;
+}
+
+QStringList quotedColumns(bool withKey)
+{
+    const db::schema::Table& questions = db::schema::questionsTable();
+    QStringList names;
+    for (int c = withKey ? 0 : 1; c < questions.columns.size(); ++c)
+        names.append(quoteIdentifier(questions.columns.at(c).name));
+    return names;
+}
+
+// The questions of a Moodle XML file, or the file refused with every problem found. They are
+// checked as questions of the table, unless they go into a ticket: their checks are the ticket's.
+moodle::Bank readMoodle(const QuestionImport& import, const QByteArray& bytes, QStringList& skipped)
+{
+    Problems problems;
+    moodle::Bank read;
+    try {
+        read = moodle::read(bytes);
+        for (const moodle::Unfit& unfit : std::as_const(read.unfit)) {
+            if (import.skipUnfit)
+                skipped.append(u"%1: %2"_s.arg(unfit.origin, unfit.reason));
+            else
+                problems.add(unfit.origin, unfit.reason + u" (--skip-unfit skips such questions)"_s);
+        }
+        if (import.ticket == 0) {
+            for (const bank::Question& q : std::as_const(read.questions))
+                checkQuestion(q, import.asIs, problems);
+        }
+    } catch (const moodle::Error& e) {
+        problems.add(formats::lineText(e.line), e.message, e.line);
+    }
+    if (!problems.isEmpty())
+        throw ImportRefused(import.file, problems);
+    return read;
+}
+
+// The questions of a Moodle XML file as numbers 1, 2, ... of one ticket, each keeping the first
+// picture embedded in its text and its general feedback as the comment.
+QList<formats::tickets::Row> ticketRows(const moodle::Bank& read, int ticket, Problems& problems)
+{
+    constexpr int kNumbers = formats::tickets::kNumbersPerTicket;
+    if (read.questions.size() > kNumbers)
+        problems.add(u"the file"_s,
+                     u"it holds %1 questions, and a ticket has %2 places"_s.arg(read.questions.size()).arg(kNumbers));
+    QList<formats::tickets::Row> rows;
+    for (qsizetype i = 0; i < read.questions.size(); ++i) {
+        formats::tickets::Row row;
+        row.question = read.questions.at(i);
+        row.ticket = ticket;
+        row.number = i < kNumbers ? int(i) + 1 : 0;
+        if (!read.feedback.at(i).isEmpty())
+            row.comment = read.feedback.at(i);
+        checkTicketQuestion(row, problems);
+        if (const std::optional<moodle::Embedded>& picture = read.pictures.at(i)) {
+            if (const QString why = formats::pictures::imageProblem(picture->bytes); !why.isEmpty())
+                problems.add(row.question.where(),
+                             u"its picture %1 is not an image Qt can read (%2)"_s.arg(picture->name, why));
+            else
+                row.picture = picture->bytes;
+        }
+        rows.append(std::move(row));
+    }
+    return rows;
+}
+
+// Rows go in several to a statement: the engine and the driver then do their per-statement work
+// once for the batch. The batch stays far below both engines' limit on bound values.
+constexpr qsizetype kBatch = 64;
+
+QString insertStatement(const QStringList& names, qsizetype rows)
+{
+    const QString row = u"("_s + QStringList(names.size(), u"?"_s).join(u", "_s) + u")"_s;
+    return u"INSERT INTO %1 (%2) VALUES %3"_s.arg(quoteIdentifier(table()), names.join(u", "_s),
+                                                  QStringList(rows, row).join(u", "_s));
+}
+
+// Writes questions as they come, in batches, inside the caller's transaction.
+class QuestionWriter {
+public:
+    QuestionWriter(const QSqlDatabase& database, bool withKeys, Progress& progress)
+        : m_names(quotedColumns(withKeys)), m_batch(database), m_single(database), m_withKeys(withKeys),
+          m_progress(progress)
+    {
+        if (!m_batch.prepare(insertStatement(m_names, kBatch)))
+            throw OperationError(engineText(m_batch));
+        if (!m_single.prepare(insertStatement(m_names, 1)))
+            throw OperationError(engineText(m_single));
+        m_pending.reserve(kBatch);
+    }
+
+    void add(const bank::Question& question)
+    {
+        m_pending.append(question);
+        if (m_pending.size() == kBatch)
+            write(m_batch, 0, kBatch);
+    }
+
+    // Writes what is left; returns the questions written.
+    qint64 finish()
+    {
+        for (qsizetype i = 0; i < m_pending.size(); ++i)
+            write(m_single, i, 1);
+        m_pending.clear();
+        return m_written;
+    }
+
+private:
+    void write(QSqlQuery& insert, qsizetype from, qsizetype rows)
+    {
+        int at = 0;
+        for (qsizetype r = from; r < from + rows; ++r) {
+            const bank::Question& q = m_pending.at(r);
+            if (m_withKeys)
+                insert.bindValue(at++, q.key.toLongLong());
+            insert.bindValue(at++, textValue(q.text));
+            for (const QString& answer : q.answers)
+                insert.bindValue(at++, textValue(answer));
+            insert.bindValue(at++, textValue(q.right));
+        }
+        if (!insert.exec()) {
+            const QString where =
+                rows == 1 ? m_pending.at(from).where()
+                          : u"%1 to %2"_s.arg(m_pending.at(from).where(), m_pending.at(from + rows - 1).where());
+            throw OperationError(u"cannot write the questions of %1: %2"_s.arg(where, engineText(insert)));
+        }
+        m_written += rows;
+        if (rows == kBatch)
+            m_pending.clear();
+        if (m_written % kProgressEvery < rows)
+            m_progress.update(m_written);
+    }
+
+    QStringList m_names;
+    QSqlQuery m_batch;
+    QSqlQuery m_single;
+    bool m_withKeys;
+    Progress& m_progress;
+    QList<bank::Question> m_pending;
+    qint64 m_written = 0;
+};
+
+// A CSV file read while it is written: the parse runs on a thread of its own and each record is
+// checked and written as it arrives. Keys from the file are kept only when the table was empty and
+// every question has one, which is known only at the end: such files are written after the parse.
+// Any problem stops the writing; the caller's transaction then rolls back what was written.
+qint64 importCsv(const QuestionImport& import, const QByteArray& bytes, const QSqlDatabase& database,
+                 bool tableEmpty, Progress& progress, bool& withKeys)
+{
+    Problems problems;
+    Problems keyProblems;
+    bank::KeyCheck keyCheck;
+    std::optional<bank::CsvColumns> columns;
+    std::optional<QuestionWriter> writer;
+    QList<bank::Question> held; // while the keys may yet be kept
+    bool maybeKeys = false;
+    // Lines less the header: the questions, unless some hold line breaks.
+    progress.begin(u"Importing questions"_s, std::max<qint64>(0, bytes.count('\n') - 1));
+    try {
+        csv::RecordStream stream(bytes, import.encoding, bank::csvHeader());
+        for (QList<csv::Record> batch = stream.next(); !batch.isEmpty(); batch = stream.next()) {
+            qsizetype first = 0;
+            if (!columns) {
+                columns.emplace(batch.at(0).fields, batch.at(0).line);
+                maybeKeys = tableEmpty && columns->hasKeys();
+                if (!maybeKeys)
+                    writer.emplace(database, false, progress);
+                first = 1;
+            }
+            for (qsizetype i = first; i < batch.size(); ++i) {
+                bank::Question q;
+                if (!columns->question(batch.at(i), q, problems))
+                    continue;
+                checkQuestion(q, import.asIs, problems);
+                if (!problems.isEmpty())
+                    continue;
+                if (maybeKeys && q.key.trimmed().isEmpty()) {
+                    // A question without a key: the engine keys them all.
+                    maybeKeys = false;
+                    writer.emplace(database, false, progress);
+                    for (const bank::Question& h : std::as_const(held))
+                        writer->add(h);
+                    held.clear();
+                }
+                if (maybeKeys) {
+                    keyCheck.check(q, keyProblems);
+                    held.append(std::move(q));
+                } else {
+                    writer->add(q);
+                }
+            }
+        }
+        if (!columns)
+            throw csv::Error{0, u"the file is empty: it needs a header row naming the columns"_s};
+    } catch (const csv::Error& e) {
+        csv::addTo(problems, e);
+    }
+    if (maybeKeys)
+        problems.add(keyProblems);
+    if (!problems.isEmpty())
+        throw ImportRefused(import.file, problems);
+    withKeys = maybeKeys && !held.isEmpty();
+    if (maybeKeys) {
+        writer.emplace(database, withKeys, progress);
+        for (const bank::Question& h : std::as_const(held))
+            writer->add(h);
+    }
+    const qint64 written = writer->finish();
+    progress.finish();
+    return written;
+}
+
+} // namespace
+
+QuestionsImported importQuestions(const db::Connection& connection, const QuestionImport& import,
+                                  Progress& progress)
+{
+    const QByteArray bytes = readFile(import.file);
+    QuestionsImported result;
+    moodle::Bank moodleBank;
+    if (import.format == BankFormat::Moodle)
+        moodleBank = readMoodle(import, bytes, result.skipped);
+
+    const QSqlDatabase database = connection.database();
+    db::sql::Transaction transaction(database, u"Database: %1"_s.arg(connection.description));
+    const qint64 existing = db::sql::countRows(database, table());
+    if (existing > 0 && !import.append)
+        throw OperationError(
+            u"nothing was imported: %1 in %2 holds %3 questions already; import into an empty table, or "
+            "add them with --append"_s.arg(table(), connection.description)
+                .arg(existing));
+    if (import.format == BankFormat::Csv) {
+        result.questions = importCsv(import, bytes, database, existing == 0, progress, result.withKeys);
+    } else if (import.ticket > 0) {
+        Problems problems;
+        const QList<formats::tickets::Row> rows = ticketRows(moodleBank, import.ticket, problems);
+        checkTicketPlaces(rows, ticketPlacesIn(database), connection.description, problems);
+        if (!problems.isEmpty())
+            throw ImportRefused(import.file, problems);
+        const TicketsWritten written = writeTicketRows(database, rows, progress);
+        result.questions = written.questions;
+        result.pictures = written.pictures;
+    } else {
+        progress.begin(u"Writing questions"_s, moodleBank.questions.size());
+        QuestionWriter writer(database, false, progress);
+        for (const bank::Question& q : std::as_const(moodleBank.questions))
+            writer.add(q);
+        result.questions = writer.finish();
+        progress.finish();
+        for (const std::optional<moodle::Embedded>& picture : std::as_const(moodleBank.pictures))
+            result.pictures += picture ? 1 : 0;
+    }
+    transaction.commit();
+    return result;
+}
+
+qint64 exportQuestions(const db::Connection& connection, const QuestionExport& exported, Progress& progress)
+{
+    const QString native = QDir::toNativeSeparators(exported.file);
+    const QSqlDatabase database = connection.database();
+    const qint64 total = db::sql::countRows(database, table());
+    QSqlQuery read(database);
+    read.setForwardOnly(true);
+    if (!read.exec(u"SELECT %1 FROM %2 ORDER BY %3"_s.arg(quotedColumns(true).join(u", "_s), quoteIdentifier(table()),
+                                                          quotedColumns(true).constFirst())))
+        throw OperationError(u"cannot read %1: %2"_s.arg(table(), engineText(read)));
+
+    QSaveFile out(exported.file);
+    if (!out.open(QIODevice::WriteOnly))
+        throw OperationError(u"cannot write %1: %2"_s.arg(native, out.errorString()));
+    progress.begin(u"Exporting questions"_s, total);
+    qint64 rows = 0;
+    auto nextQuestion = [&](bank::Question& q) {
+        if (!read.next())
+            return false;
+        q.key = read.value(0).toString();
+        if (exported.format == BankFormat::Moodle)
+            q.origin = u"the question with ID %1"_s.arg(q.key);
+        q.text = textOf(read, 1);
+        for (int a = 0; a < 4; ++a)
+            q.answers[a] = textOf(read, 2 + a);
+        q.right = textOf(read, 6);
+        if (++rows % kProgressEvery == 0)
+            progress.update(rows);
+        return true;
+    };
+    bank::Question q;
+    if (exported.format == BankFormat::Csv) {
+        csv::Writer writer(exported.delimiter);
+        writer.writeRow(bank::csvHeader());
+        while (nextQuestion(q)) {
+            writer.writeRow(bank::csvRow(q));
+            if (writer.bytes().size() >= kFlushBytes) {
+                out.write(writer.bytes());
+                writer.bytes().clear();
+            }
+        }
+        out.write(writer.bytes());
+    } else {
+        moodle::Writer writer(&out);
+        try {
+            while (nextQuestion(q)) {
+                const int right = rightAnswerNumber(q.right);
+                if (right == 0)
+                    throw moodle::Error{
+                        0, u"%1, column %2: \"%3\" is not a number from 1 to 4, so no answer can be marked right"_s.arg(
+                               q.where(), bank::columns().at(bank::kRightColumn), q.right)};
+                writer.write(q, right);
+            }
+        } catch (const moodle::Error& e) {
+            out.cancelWriting();
+            throw OperationError(u"nothing was exported: %1"_s.arg(e.message));
+        }
+        writer.finish();
+    }
+    progress.finish();
+    if (read.lastError().isValid())
+        throw OperationError(u"cannot read %1: %2"_s.arg(table(), engineText(read)));
+    if (!out.commit())
+        throw OperationError(u"cannot write %1: %2"_s.arg(native, out.errorString()));
+    return rows;
+}
+
+} // namespace core

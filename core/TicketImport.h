@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/FileOperation.h"
+#include "formats/CsvFile.h"
+#include "formats/Problems.h"
+#include "formats/TicketRows.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+class QSqlDatabase;
+
+namespace db {
+struct Connection;
+}
+
+// Questions of the ticket exam on their way from a file into the question table and
+// QuestionDetails together: where they may go, and how they are written.
+namespace core {
+
+// The places (formats::tickets::place) taken in QuestionDetails already.
+QSet<qint64> ticketPlacesIn(const QSqlDatabase& database);
+
+// Checks where the rows go: a ticket's number given twice, or taken in the database already (named
+// `description` in messages); and each block (5 numbers of one ticket in one group) the rows put
+// questions in must have all its numbers, counting those in the database, for the exam draws
+// only complete blocks. Rows whose place is not known (0) are passed over.
+void checkTicketPlaces(const QList<formats::tickets::Row>& rows, const QSet<qint64>& taken,
+                       const QString& description, formats::Problems& problems);
+
+// What was written, for the summary.
+struct TicketsWritten {
+    qint64 questions = 0;
+    qint64 tickets = 0;
+    qint64 pictures = 0; // questions with a picture
+};
+
+// Writes every row as a question of the question table (with a key of the engine) and its details,
+// in the caller's transaction. A failing statement is an OperationError naming the row.
+TicketsWritten writeTicketRows(const QSqlDatabase& database, const QList<formats::tickets::Row>& rows,
+                               Progress& progress);
+
+// import-tickets: a spreadsheet's CSV file (columns Ticket, Number, Question, Answer1..Answer5,
+// RightAnswer, Picture, Comment), each row placed by its ticket and number, with its picture from
+// a folder.
+struct TicketImport {
+    QString file;
+    QString pictureFolder; // where the Picture column names files
+    formats::csv::Encoding encoding = formats::csv::Encoding::Detect;
+    bool append = false; // without it, the question table and QuestionDetails must be empty
+};
+
+struct TicketsImported {
+    TicketsWritten written;
+    qint64 pictureFiles = 0; // the different files read
+};
+
+// Reads and checks the whole file and its pictures, then writes in one transaction. Refused
+// (ImportRefused) with every problem found; OperationError when the file or the folder cannot be
+// read or the tables are not empty (without `append`).
+TicketsImported importTickets(const db::Connection& connection, const TicketImport& import, Progress& progress);
+
+} // namespace core

@@ -1,0 +1,234 @@
+#include "core/UserFiles.h"
+
+#include "core/PasswordHashing.h"
+#include "db/Convert.h"
+#include "db/Errors.h"
+#include "db/Schema.h"
+#include "db/Session.h"
+#include "db/SqlToolkit.h"
+
+#include <QDir>
+#include <QHash>
+#include <QSaveFile>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
+using db::sql::engineText;
+using db::sql::quoteIdentifier;
+using formats::Problems;
+namespace csv = formats::csv;
+
+namespace core {
+
+namespace {
+
+const QString& table()
+{
+    static const QString name = db::schema::usersTable().name;
+    return name;
+}
+
+const QString kLogin = u"NameU"_s;
+const QString kPassword = u"PassU"_s;
+const QString kGroup = u"GroupU"_s;
+// Columns a file may leave out; the table's defaults fill them.
+const QStringList kOptional{u"DostupU"_s, u"TriesU"_s, u"BestU"_s};
+// What an export holds: everything but the key and the password.
+const QStringList kExported{kLogin, kGroup, u"DostupU"_s, u"TriesU"_s, u"BestU"_s};
+
+struct User {
+    QString origin;
+    qint64 line = 0;
+    QString login;
+    QString password;
+    QString group;
+    QStringList optional; // DostupU, TriesU, BestU
+};
+
+const db::schema::Column& column(const QString& name)
+{
+    const db::schema::Table& users = db::schema::usersTable();
+    return users.columns.at(users.indexOf(name));
+}
+
+void checkSize(const User& user, const QString& name, const QString& value, Problems& problems)
+{
+    const int size = column(name).size;
+    if (db::schema::cutToSize(value, size) != value)
+        problems.add(user.origin, name, u"the text is longer than the column's %1 characters"_s.arg(size), user.line);
+}
+
+void checkOptional(const User& user, int i, Problems& problems)
+{
+    const QString& name = kOptional.at(i);
+    const QString& value = user.optional.at(i);
+    checkSize(user, name, value, problems);
+    try {
+        if (i == 0) {
+            db::convert::toBool(value);
+        } else if (db::convert::toInt(value) < 0) {
+            problems.add(user.origin, name, u"\"%1\" is below 0"_s.arg(value), user.line);
+        }
+    } catch (const db::ConvertError&) {
+        problems.add(user.origin, name,
+                     i == 0 ? u"\"%1\" is not an exam access: 0 for none, -1 for access"_s.arg(value)
+                            : u"\"%1\" is not a whole number"_s.arg(value),
+                     user.line);
+    }
+}
+
+QList<User> readUsers(const UserImport& import)
+{
+    const QByteArray bytes = readFile(import.file);
+    Problems problems;
+    QList<User> users;
+    try {
+        const QStringList required{kLogin, kPassword, kGroup};
+        const csv::Table file = csv::read(bytes, import.encoding, required + kOptional);
+        const QList<int> at = csv::mapHeader(file, required, kOptional);
+        QHash<QString, qint64> lineOfLogin;
+        for (const csv::Record& record : file.records) {
+            User user;
+            user.line = record.line;
+            user.origin = formats::lineText(record.line);
+            if (record.fields.size() != file.header.size()) {
+                problems.add(user.origin,
+                             u"%1 fields where the header has %2"_s.arg(record.fields.size()).arg(file.header.size()),
+                             user.line);
+                continue;
+            }
+            user.login = record.fields.at(at.at(0));
+            user.password = record.fields.at(at.at(1));
+            user.group = record.fields.at(at.at(2));
+            for (int i = 0; i < kOptional.size(); ++i) {
+                const int field = at.at(3 + i);
+                const QString value = field >= 0 ? record.fields.at(field) : QString();
+                // An empty cell takes the table's default, as a missing column does.
+                user.optional.append(value.isEmpty() ? column(kOptional.at(i)).defaultValue : value);
+            }
+            if (user.login.isEmpty())
+                problems.add(user.origin, kLogin, u"the login is empty"_s, user.line);
+            checkSize(user, kLogin, user.login, problems);
+            if (const auto seen = lineOfLogin.constFind(user.login);
+                seen != lineOfLogin.cend() && !user.login.isEmpty())
+                problems.add(user.origin, kLogin, u"the login %1 is on line %2 already"_s.arg(user.login).arg(*seen),
+                             user.line);
+            else
+                lineOfLogin.insert(user.login, record.line);
+            if (user.password.isEmpty())
+                problems.add(user.origin, kPassword, u"the password is empty"_s, user.line);
+            if (user.group != u"1"_s && user.group != u"2"_s && user.group != u"3"_s && user.group != u"4"_s)
+                problems.add(user.origin, kGroup, u"\"%1\" is not a group: 1, 2, 3 or 4"_s.arg(user.group), user.line);
+            for (int i = 0; i < kOptional.size(); ++i)
+                checkOptional(user, i, problems);
+            users.append(user);
+        }
+    } catch (const csv::Error& e) {
+        csv::addTo(problems, e);
+    }
+    if (!problems.isEmpty())
+        throw ImportRefused(import.file, problems);
+    return users;
+}
+
+// What the table already holds must leave room for the file: an empty table unless appending, and
+// no login that is there already.
+void checkTarget(const db::Connection& connection, const UserImport& import, const QList<User>& users)
+{
+    const QSqlDatabase database = connection.database();
+    const qint64 existing = db::sql::countRows(database, table());
+    if (existing > 0 && !import.append)
+        throw OperationError(u"nothing was imported: %1 in %2 holds %3 users already; import into an empty table, or "
+                             "add them with --append"_s.arg(table(), connection.description)
+                                 .arg(existing));
+    if (existing == 0)
+        return;
+    QSqlQuery q = db::sql::exec(database, u"SELECT %1 FROM %2"_s.arg(quoteIdentifier(kLogin), quoteIdentifier(table())));
+    QSet<QString> logins;
+    while (q.next())
+        logins.insert(q.value(0).toString());
+    Problems problems;
+    for (const User& user : users) {
+        if (logins.contains(user.login))
+            problems.add(user.origin, kLogin,
+                         u"a user with login %1 exists already in %2"_s.arg(user.login, connection.description),
+                         user.line);
+    }
+    if (!problems.isEmpty())
+        throw ImportRefused(import.file, problems);
+}
+
+} // namespace
+
+qint64 importUsers(const db::Connection& connection, const UserImport& import, Progress& progress)
+{
+    const QList<User> users = readUsers(import);
+    // Checked before the slow hashing, and again inside the transaction that writes.
+    checkTarget(connection, import, users);
+
+    QStringList passwords;
+    passwords.reserve(users.size());
+    for (const User& user : users)
+        passwords.append(user.password);
+    const QStringList hashes = hashPasswords(passwords, progress);
+
+    const QSqlDatabase database = connection.database();
+    db::sql::Transaction transaction(database, u"Database: %1"_s.arg(connection.description));
+    checkTarget(connection, import, users);
+    QStringList names{quoteIdentifier(kLogin), quoteIdentifier(kPassword), quoteIdentifier(kGroup)};
+    for (const QString& name : kOptional)
+        names.append(quoteIdentifier(name));
+    QSqlQuery insert(database);
+    if (!insert.prepare(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(quoteIdentifier(table()), names.join(u", "_s),
+                                                                 QStringList(names.size(), u"?"_s).join(u", "_s))))
+        throw OperationError(engineText(insert));
+    progress.begin(u"Writing users"_s, users.size());
+    for (qsizetype i = 0; i < users.size(); ++i) {
+        const User& user = users.at(i);
+        insert.bindValue(0, user.login);
+        insert.bindValue(1, hashes.at(i));
+        insert.bindValue(2, user.group);
+        for (int o = 0; o < kOptional.size(); ++o)
+            insert.bindValue(3 + o, user.optional.at(o));
+        if (!insert.exec())
+            throw OperationError(u"cannot write the user of %1: %2"_s.arg(user.origin, engineText(insert)));
+        progress.update(i + 1);
+    }
+    progress.finish();
+    transaction.commit();
+    return users.size();
+}
+
+qint64 exportUsers(const db::Connection& connection, const QString& file, char delimiter)
+{
+    QStringList names;
+    for (const QString& name : kExported)
+        names.append(quoteIdentifier(name));
+    QSqlQuery read(connection.database());
+    read.setForwardOnly(true);
+    if (!read.exec(
+            u"SELECT %1 FROM %2 ORDER BY %3"_s.arg(names.join(u", "_s), quoteIdentifier(table()),
+                                                   quoteIdentifier(db::schema::usersTable().columns.at(0).name))))
+        throw OperationError(u"cannot read %1: %2"_s.arg(table(), engineText(read)));
+    csv::Writer writer(delimiter);
+    writer.writeRow(kExported);
+    qint64 rows = 0;
+    while (read.next()) {
+        QStringList fields;
+        for (int i = 0; i < kExported.size(); ++i)
+            fields.append(textOf(read, i));
+        writer.writeRow(fields);
+        ++rows;
+    }
+    if (read.lastError().isValid())
+        throw OperationError(u"cannot read %1: %2"_s.arg(table(), engineText(read)));
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(writer.bytes()) != writer.bytes().size() || !out.commit())
+        throw OperationError(u"cannot write %1: %2"_s.arg(QDir::toNativeSeparators(file), out.errorString()));
+    return rows;
+}
+
+} // namespace core
