@@ -1,6 +1,7 @@
 #include "admin/Command.h"
 #include "core/AttemptReport.h"
 #include "db/Session.h"
+#include "formats/CsvFile.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -23,14 +24,6 @@ QDate parseDate(const CommandContext& context, const QString& option)
     if (!date.isValid())
         throw BadArguments{u"--%1 needs a date written YYYY-MM-DD, not \"%2\""_s.arg(option, text)};
     return date;
-}
-
-// RFC 4180: a field with a comma, a quote or a line break goes in quotes, inner quotes doubled.
-QString csvField(const QString& text)
-{
-    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
-        return text;
-    return u'"' + QString(text).replace(u"\""_s, u"\"\""_s) + u'"';
 }
 
 // The local time with its offset, as a spreadsheet or another program reads it.
@@ -58,13 +51,12 @@ void attempts(CommandContext& context)
     const QList<core::AttemptSummary> rows = core::listAttempts(c.database(), filter);
 
     if (format == u"csv"_s) {
-        context.out << u"ID,Finished,Login,Workstation,RightAnswers,Questions\r\n"_s;
+        formats::csv::Writer csv(',', formats::csv::Writer::Start::Plain);
+        csv.writeRow({u"ID"_s, u"Finished"_s, u"Login"_s, u"Workstation"_s, u"RightAnswers"_s, u"Questions"_s});
         for (const core::AttemptSummary& a : rows)
-            context.out
-                << QStringList{QString::number(a.id),   localIso(a.finishedAt),          csvField(a.login),
-                               csvField(a.workstation), QString::number(a.rightAnswers), QString::number(a.questions)}
-                       .join(u',')
-                << u"\r\n"_s;
+            csv.writeRow({QString::number(a.id), localIso(a.finishedAt), a.login, a.workstation,
+                          QString::number(a.rightAnswers), QString::number(a.questions)});
+        context.out << QString::fromUtf8(csv.bytes());
         return;
     }
     if (rows.isEmpty()) {

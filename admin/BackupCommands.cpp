@@ -24,8 +24,8 @@ void backup(CommandContext& context)
 {
     const QString target = oneFile(context, u"backup"_s);
     const core::BackupTaken taken = core::backupDatabase(context.folder, target);
-    context.out << u"Backed up %1 to %2 (%3); integrity check: ok.\n"_s.arg(taken.database,
-                                                                            QDir::toNativeSeparators(target), taken.counts);
+    context.out << u"Backed up %1 to %2 (%3); integrity check: ok.\n"_s.arg(
+        taken.database, QDir::toNativeSeparators(target), taken.counts);
 }
 
 void restore(CommandContext& context)

@@ -172,21 +172,20 @@ qint64 copyQuestionDetails(const QSqlDatabase& from, const QSqlDatabase& to, int
     if (!db::sql::tableExists(from, db::Dialect::Sqlite, table))
         return 0;
     const QStringList columns = db::details::columns();
-    return copyRows(from, to, table, columns, quoteIdentifier(columns.at(db::details::QuestionID)),
-                    [&cut](const QSqlQuery& read, QSqlQuery& write) {
-                        for (const int c : {db::details::QuestionID, db::details::Ticket, db::details::Number})
-                            write.bindValue(c, read.value(c).toLongLong());
-                        write.bindValue(db::details::Answer5,
-                                        cutText(read.value(db::details::Answer5), db::details::kAnswerSize, cut));
-                        const QVariant picture = read.value(db::details::Picture);
-                        write.bindValue(db::details::Picture, picture.isNull()
-                                                                  ? QVariant(QMetaType::fromType<QByteArray>())
-                                                                  : QVariant(picture.toByteArray()));
-                        const QVariant comment = read.value(db::details::Comment);
-                        write.bindValue(db::details::Comment, comment.isNull()
-                                                                  ? QVariant(QMetaType::fromType<QString>())
-                                                                  : QVariant(comment.toString()));
-                    });
+    return copyRows(
+        from, to, table, columns, quoteIdentifier(columns.at(db::details::QuestionID)),
+        [&cut](const QSqlQuery& read, QSqlQuery& write) {
+            for (const int c : {db::details::QuestionID, db::details::Ticket, db::details::Number})
+                write.bindValue(c, read.value(c).toLongLong());
+            write.bindValue(db::details::Answer5,
+                            cutText(read.value(db::details::Answer5), db::details::kAnswerSize, cut));
+            const QVariant picture = read.value(db::details::Picture);
+            write.bindValue(db::details::Picture, picture.isNull() ? QVariant(QMetaType::fromType<QByteArray>())
+                                                                   : QVariant(picture.toByteArray()));
+            const QVariant comment = read.value(db::details::Comment);
+            write.bindValue(db::details::Comment,
+                            comment.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(comment.toString()));
+        });
 }
 
 } // namespace

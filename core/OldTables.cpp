@@ -49,7 +49,7 @@ int writeTable(const QSqlDatabase& database, const OldTable& imported, Progress&
         }
         if (!insert.exec())
             throw OperationError(u"Cannot write row %1 of %2 into %3: %4"_s.arg(row + 1).arg(imported.file, table.name,
-                                                                                           engineText(insert)));
+                                                                                             engineText(insert)));
         progress.update(row + 1);
     }
     progress.finish();

@@ -111,7 +111,8 @@ void checkTicketQuestion(const formats::tickets::Row& row, Problems& problems)
     }
     if (!options.contains(right))
         problems.add(q.where(), formats::bank::columns().at(formats::bank::kRightColumn),
-                     u"\"%1\" names none of the question's options (%2)"_s.arg(q.right, listedNumbers(options)), q.line);
+                     u"\"%1\" names none of the question's options (%2)"_s.arg(q.right, listedNumbers(options)),
+                     q.line);
 }
 
 } // namespace core

@@ -184,8 +184,8 @@ private:
 // checked and written as it arrives. Keys from the file are kept only when the table was empty and
 // every question has one, which is known only at the end: such files are written after the parse.
 // Any problem stops the writing; the caller's transaction then rolls back what was written.
-qint64 importCsv(const QuestionImport& import, const QByteArray& bytes, const QSqlDatabase& database,
-                 bool tableEmpty, Progress& progress, bool& withKeys)
+qint64 importCsv(const QuestionImport& import, const QByteArray& bytes, const QSqlDatabase& database, bool tableEmpty,
+                 Progress& progress, bool& withKeys)
 {
     Problems problems;
     Problems keyProblems;
@@ -252,8 +252,7 @@ qint64 importCsv(const QuestionImport& import, const QByteArray& bytes, const QS
 
 } // namespace
 
-QuestionsImported importQuestions(const db::Connection& connection, const QuestionImport& import,
-                                  Progress& progress)
+QuestionsImported importQuestions(const db::Connection& connection, const QuestionImport& import, Progress& progress)
 {
     const QByteArray bytes = readFile(import.file);
     QuestionsImported result;

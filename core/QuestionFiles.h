@@ -37,8 +37,7 @@ struct QuestionsImported {
 // one transaction; keys from the file are kept when the table was empty and every question has
 // one. Refused (ImportRefused) with every problem found; OperationError when the file cannot be
 // read or the table is not empty (without `append`).
-QuestionsImported importQuestions(const db::Connection& connection, const QuestionImport& import,
-                                  Progress& progress);
+QuestionsImported importQuestions(const db::Connection& connection, const QuestionImport& import, Progress& progress);
 
 struct QuestionExport {
     QString file;

@@ -77,8 +77,8 @@ const QStringList& fileColumns()
     return names;
 }
 
-QList<Row> readRows(const QByteArray& bytes, formats::csv::Encoding encoding, formats::pictures::PictureFolder& pictures,
-                    Problems& problems)
+QList<Row> readRows(const QByteArray& bytes, formats::csv::Encoding encoding,
+                    formats::pictures::PictureFolder& pictures, Problems& problems)
 {
     namespace csv = formats::csv;
     QList<Row> rows;

@@ -26,8 +26,8 @@ QSet<qint64> ticketPlacesIn(const QSqlDatabase& database);
 // `description` in messages); and each block (5 numbers of one ticket in one group) the rows put
 // questions in must have all its numbers, counting those in the database, for the exam draws
 // only complete blocks. Rows whose place is not known (0) are passed over.
-void checkTicketPlaces(const QList<formats::tickets::Row>& rows, const QSet<qint64>& taken,
-                       const QString& description, formats::Problems& problems);
+void checkTicketPlaces(const QList<formats::tickets::Row>& rows, const QSet<qint64>& taken, const QString& description,
+                       formats::Problems& problems);
 
 // What was written, for the summary.
 struct TicketsWritten {

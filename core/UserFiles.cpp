@@ -146,7 +146,8 @@ void checkTarget(const db::Connection& connection, const UserImport& import, con
                                  .arg(existing));
     if (existing == 0)
         return;
-    QSqlQuery q = db::sql::exec(database, u"SELECT %1 FROM %2"_s.arg(quoteIdentifier(kLogin), quoteIdentifier(table())));
+    QSqlQuery q =
+        db::sql::exec(database, u"SELECT %1 FROM %2"_s.arg(quoteIdentifier(kLogin), quoteIdentifier(table())));
     QSet<QString> logins;
     while (q.next())
         logins.insert(q.value(0).toString());

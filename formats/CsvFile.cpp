@@ -494,7 +494,10 @@ QList<int> mapHeader(const Table& table, const QStringList& required, const QStr
     return at;
 }
 
-Writer::Writer(char delimiter) : m_delimiter(delimiter), m_bytes("\xEF\xBB\xBF") {}
+Writer::Writer(char delimiter, Start start)
+    : m_delimiter(delimiter), m_bytes(start == Start::ByteOrderMark ? "\xEF\xBB\xBF" : "")
+{
+}
 
 void Writer::writeRow(const QStringList& fields)
 {

@@ -92,7 +92,9 @@ QList<int> mapHeader(const Table& table, const QStringList& required, const QStr
 // delimiter, a quote or a line break, starts or ends with a blank, or is empty but not null.
 class Writer {
 public:
-    explicit Writer(char delimiter);
+    enum class Start { ByteOrderMark, Plain };
+    // A text for another program's standard input starts Plain: a byte-order mark is a file's.
+    explicit Writer(char delimiter, Start start = Start::ByteOrderMark);
     void writeRow(const QStringList& fields);
     QByteArray& bytes() { return m_bytes; }
 

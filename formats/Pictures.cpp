@@ -52,13 +52,12 @@ QByteArray PictureFolder::read(const bank::Question& question, const QString& co
     const QString inside = m_canonical.endsWith(u'/') ? m_canonical : m_canonical + u'/';
     if (m_canonical.isEmpty() || !canonical.startsWith(inside))
         return refuse(u"%1 leads out of the pictures folder %2, to %3"_s.arg(written, folder,
-                                                                               QDir::toNativeSeparators(canonical)));
+                                                                             QDir::toNativeSeparators(canonical)));
     if (const auto known = m_read.constFind(canonical); known != m_read.cend())
         return *known;
     QFile file(canonical);
     if (!file.open(QIODevice::ReadOnly))
-        return refuse(
-            u"cannot read %1: %2"_s.arg(QDir::toNativeSeparators(info.filePath()), file.errorString()));
+        return refuse(u"cannot read %1: %2"_s.arg(QDir::toNativeSeparators(info.filePath()), file.errorString()));
     const QByteArray bytes = file.readAll();
     if (const QString why = imageProblem(bytes); !why.isEmpty())
         return refuse(u"%1 is not an image Qt can read (%2)"_s.arg(written, why));

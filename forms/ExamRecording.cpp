@@ -21,7 +21,7 @@ void recordExam(db::Query& user, const core::Attempt& attempt, bool triedBefore,
     qint64 attemptId = 0;
     const db::Connection* connection = nullptr;
     try {
-        connection = &session().connection(u"GAI"_s);
+        connection = &session().connection(db::officeAlias());
         attemptId = core::recordAttempt(user, *connection, attempt, triedBefore);
     } catch (const db::ServerUnreachableError&) {
         waiting = true;

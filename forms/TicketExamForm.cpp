@@ -262,7 +262,7 @@ void TicketExamForm::openExam()
     if (m_unrecorded)
         forms::recordExam(m_user, m_finished, true, m_unrecorded, [] {});
     if (m_state != State::Running) {
-        tickets::Bank bank = tickets::loadBank(forms::session().connection(u"GAI"_s));
+        tickets::Bank bank = tickets::loadBank(forms::session().connection(db::officeAlias()));
         const QString shortage = tickets::bankShortage(bank);
         if (!shortage.isEmpty()) {
             controls::messageBoxes().showMessage(shortage);

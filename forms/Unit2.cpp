@@ -78,7 +78,7 @@ TForm2::TForm2(QWidget* parent)
 
 void TForm2::FormCreate()
 {
-    db::registerAlias(forms::session(), u"GAI"_s, forms::databaseFolder(), u"PARADOX"_s);
+    db::registerAlias(forms::session(), db::officeAlias(), forms::databaseFolder(), u"PARADOX"_s);
     // A damaged office setting is reported at start as a damaged engine setting is; the exam
     // command reports it again.
     core::readOfficeSettings(forms::databaseFolder());

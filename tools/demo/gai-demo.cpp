@@ -78,15 +78,12 @@ int main(int argc, char** argv)
     try {
         if (askTickets) {
             db::Session session;
-            db::registerAlias(session, u"GAI"_s, args.at(1), u"PARADOX"_s);
-            QSqlQuery q(session.connection(u"GAI"_s).database());
-            if (!q.exec(u"SELECT COUNT(*) FROM %1"_s.arg(db::sql::quoteIdentifier(db::details::table()))) || !q.next())
-                throw db::DatabaseError(db::sql::engineText(q));
-            return q.value(0).toLongLong() > 0 ? 0 : 1;
+            const QSqlDatabase database = db::openOfficeDatabase(session, args.at(1)).database();
+            return db::sql::countRows(database, db::details::table()) > 0 ? 0 : 1;
         }
         db::passwords::setStrength(db::passwords::Strength::Interactive);
         db::Session session;
-        db::registerAlias(session, u"GAI"_s, args.at(1), u"PARADOX"_s);
+        db::openOfficeDatabase(session, args.at(1));
 
         db::Query users;
         openLive(users, session, u"SELECT * FROM \":GAI:UsersU.DB\""_s);
