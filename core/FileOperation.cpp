@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
 
@@ -54,14 +53,13 @@ QVariant textValue(const QString& text)
     return text.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
 }
 
-QString textOf(const QSqlQuery& query, int column)
+QString textOf(const QVariant& value)
 {
-    const QVariant value = query.value(column);
     if (value.isNull())
         return {};
-    // Drivers may hand an empty text over as a null string: it is there, only empty.
-    const QString text = value.toString();
-    return text.isNull() ? u""_s : text;
+    if (value.typeId() == QMetaType::QString)
+        return *static_cast<const QString*>(value.constData());
+    return value.toString();
 }
 
 } // namespace core

@@ -7,8 +7,6 @@
 #include <QString>
 #include <QVariant>
 
-class QSqlQuery;
-
 // What the operations on an office's files share, whether a command or a window starts them: the
 // errors they end with, the progress they report and the way they are stopped. Each operation
 // takes a connection, checks everything before it writes, and writes in one transaction: it
@@ -70,7 +68,8 @@ QByteArray readFile(const QString& file);
 
 // A text column's value for binding: a null string binds NULL.
 QVariant textValue(const QString& text);
-// A text column's value as read: NULL reads as a null string, an empty text as an empty one.
-QString textOf(const QSqlQuery& query, int column);
+// A value as read, as text: NULL is a null string, apart from an empty text, so both survive an
+// export and its import; a number is its decimal text.
+QString textOf(const QVariant& value);
 
 } // namespace core

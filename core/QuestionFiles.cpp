@@ -2,6 +2,8 @@
 
 #include "core/QuestionChecks.h"
 #include "core/TicketImport.h"
+#include "db/PageReader.h"
+#include "db/RowCount.h"
 #include "db/Schema.h"
 #include "db/Session.h"
 #include "db/SqlToolkit.h"
@@ -296,65 +298,66 @@ QuestionsImported importQuestions(const db::Connection& connection, const Questi
 qint64 exportQuestions(const db::Connection& connection, const QuestionExport& exported, Progress& progress)
 {
     const QString native = QDir::toNativeSeparators(exported.file);
-    const QSqlDatabase database = connection.database();
-    const qint64 total = db::sql::countRows(database, table());
-    QSqlQuery read(database);
-    read.setForwardOnly(true);
-    if (!read.exec(u"SELECT %1 FROM %2 ORDER BY %3"_s.arg(quotedColumns(true).join(u", "_s), quoteIdentifier(table()),
-                                                          quotedColumns(true).constFirst())))
-        throw OperationError(u"cannot read %1: %2"_s.arg(table(), engineText(read)));
-
+    // For the progress only: the count the embedded engine keeps spares a pass over the table.
+    const std::optional<qint64> kept = db::schema::keptRowCount(connection.database(), table());
+    const qint64 total = kept ? *kept : db::sql::countRows(connection.database(), table());
     QSaveFile out(exported.file);
     if (!out.open(QIODevice::WriteOnly))
         throw OperationError(u"cannot write %1: %2"_s.arg(native, out.errorString()));
     progress.begin(u"Exporting questions"_s, total);
     qint64 rows = 0;
-    auto nextQuestion = [&](bank::Question& q) {
-        if (!read.next())
-            return false;
-        q.key = read.value(0).toString();
-        if (exported.format == BankFormat::Moodle)
-            q.origin = u"the question with ID %1"_s.arg(q.key);
-        q.text = textOf(read, 1);
-        for (int a = 0; a < 4; ++a)
-            q.answers[a] = textOf(read, 2 + a);
-        q.right = textOf(read, 6);
-        if (++rows % kProgressEvery == 0)
-            progress.update(rows);
-        return true;
-    };
-    bank::Question q;
+    std::optional<csv::Writer> csvWriter;
+    std::optional<moodle::Writer> xmlWriter;
     if (exported.format == BankFormat::Csv) {
-        csv::Writer writer(exported.delimiter);
-        writer.writeRow(bank::csvHeader());
-        while (nextQuestion(q)) {
-            writer.writeRow(bank::csvRow(q));
-            if (writer.bytes().size() >= kFlushBytes) {
-                out.write(writer.bytes());
-                writer.bytes().clear();
-            }
-        }
-        out.write(writer.bytes());
+        csvWriter.emplace(exported.delimiter);
+        csvWriter->writeRow(bank::csvHeader());
     } else {
-        moodle::Writer writer(&out);
-        try {
-            while (nextQuestion(q)) {
+        xmlWriter.emplace(&out);
+    }
+    QStringList fields(bank::csvHeader().size()); // the key, then the question's columns
+    bank::Question q;
+    const QString statement = u"SELECT %1 FROM %2 ORDER BY %3"_s.arg(
+        quotedColumns(true).join(u", "_s), quoteIdentifier(table()), quotedColumns(true).constFirst());
+    try {
+        db::forEachRow(connection, statement, [&](const QVariantList& row) {
+            // A column's NULL stays apart from its empty text: both survive the round trip.
+            for (qsizetype c = 0; c < fields.size(); ++c)
+                fields[c] = textOf(row.at(c));
+            if (csvWriter) {
+                csvWriter->writeRow(fields);
+                if (csvWriter->bytes().size() >= kFlushBytes) {
+                    out.write(csvWriter->bytes());
+                    csvWriter->bytes().clear();
+                }
+            } else {
+                q.key = fields.at(0);
+                q.origin = u"the question with ID %1"_s.arg(q.key);
+                q.text = fields.at(1);
+                for (int a = 0; a < 4; ++a)
+                    q.answers[a] = fields.at(2 + a);
+                q.right = fields.at(6);
                 const int right = rightAnswerNumber(q.right);
                 if (right == 0)
                     throw moodle::Error{
                         0, u"%1, column %2: \"%3\" is not a number from 1 to 4, so no answer can be marked right"_s.arg(
                                q.where(), bank::columns().at(bank::kRightColumn), q.right)};
-                writer.write(q, right);
+                xmlWriter->write(q, right);
             }
-        } catch (const moodle::Error& e) {
-            out.cancelWriting();
-            throw OperationError(u"nothing was exported: %1"_s.arg(e.message));
-        }
-        writer.finish();
+            if (++rows % kProgressEvery == 0)
+                progress.update(rows);
+        });
+    } catch (const moodle::Error& e) {
+        out.cancelWriting();
+        throw OperationError(u"nothing was exported: %1"_s.arg(e.message));
+    } catch (const db::DatabaseError& e) {
+        out.cancelWriting();
+        throw OperationError(u"cannot read %1: %2"_s.arg(table(), e.message()));
     }
+    if (csvWriter)
+        out.write(csvWriter->bytes());
+    else
+        xmlWriter->finish();
     progress.finish();
-    if (read.lastError().isValid())
-        throw OperationError(u"cannot read %1: %2"_s.arg(table(), engineText(read)));
     if (!out.commit())
         throw OperationError(u"cannot write %1: %2"_s.arg(native, out.errorString()));
     return rows;

@@ -3,6 +3,7 @@
 #include "core/PasswordHashing.h"
 #include "db/Convert.h"
 #include "db/Errors.h"
+#include "db/PageReader.h"
 #include "db/Schema.h"
 #include "db/Session.h"
 #include "db/SqlToolkit.h"
@@ -208,24 +209,24 @@ qint64 exportUsers(const db::Connection& connection, const QString& file, char d
     QStringList names;
     for (const QString& name : kExported)
         names.append(quoteIdentifier(name));
-    QSqlQuery read(connection.database());
-    read.setForwardOnly(true);
-    if (!read.exec(
-            u"SELECT %1 FROM %2 ORDER BY %3"_s.arg(names.join(u", "_s), quoteIdentifier(table()),
-                                                   quoteIdentifier(db::schema::usersTable().columns.at(0).name))))
-        throw OperationError(u"cannot read %1: %2"_s.arg(table(), engineText(read)));
     csv::Writer writer(delimiter);
     writer.writeRow(kExported);
     qint64 rows = 0;
-    while (read.next()) {
-        QStringList fields;
-        for (int i = 0; i < kExported.size(); ++i)
-            fields.append(textOf(read, i));
-        writer.writeRow(fields);
-        ++rows;
+    QStringList fields(kExported.size());
+    try {
+        db::forEachRow(
+            connection,
+            u"SELECT %1 FROM %2 ORDER BY %3"_s.arg(names.join(u", "_s), quoteIdentifier(table()),
+                                                   quoteIdentifier(db::schema::usersTable().columns.at(0).name)),
+            [&](const QVariantList& row) {
+                for (qsizetype c = 0; c < fields.size(); ++c)
+                    fields[c] = textOf(row.at(c));
+                writer.writeRow(fields);
+                ++rows;
+            });
+    } catch (const db::DatabaseError& e) {
+        throw OperationError(u"cannot read %1: %2"_s.arg(table(), e.message()));
     }
-    if (read.lastError().isValid())
-        throw OperationError(u"cannot read %1: %2"_s.arg(table(), engineText(read)));
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(writer.bytes()) != writer.bytes().size() || !out.commit())
         throw OperationError(u"cannot write %1: %2"_s.arg(QDir::toNativeSeparators(file), out.errorString()));

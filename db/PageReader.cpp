@@ -7,6 +7,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QSqlResult>
 #include <sqlite3.h>
 #include <unordered_map>
@@ -20,6 +21,54 @@ namespace {
 using rowsql::PageRead;
 
 const QString kReading = u"Reading the data"_s;
+
+// The engine's statement behind a query of Qt's driver; nullptr when the driver does not hand it out.
+sqlite3_stmt* statementOf(const QSqlQuery& q)
+{
+    const QVariant handle = q.result() ? q.result()->handle() : QVariant();
+    if (qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3_stmt* const*>(handle.constData());
+}
+
+// The value the driver would give: integers as qlonglong, NULL as a null text.
+void setValue(QVariant& cell, sqlite3_stmt* stmt, int column)
+{
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER:
+        cell = qlonglong(sqlite3_column_int64(stmt, column));
+        break;
+    case SQLITE_NULL:
+        cell = QVariant(QMetaType::fromType<QString>());
+        break;
+    case SQLITE_FLOAT:
+        cell = sqlite3_column_double(stmt, column);
+        break;
+    case SQLITE_BLOB:
+        cell =
+            QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, column)), sqlite3_column_bytes(stmt, column));
+        break;
+    default: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+        const int bytes = sqlite3_column_bytes(stmt, column);
+        // Made in place: QVariant takes a QString only by copy.
+        if (cell.typeId() != QMetaType::QString || cell.isNull())
+            cell = QVariant(QMetaType::fromType<QString>());
+        *static_cast<QString*>(cell.data()) = QString::fromUtf8(text, bytes);
+        break;
+    }
+    }
+}
+
+// The engine's message, as the driver would report it, logged with the statement.
+[[noreturn]] void fail(sqlite3_stmt* stmt)
+{
+    const QString text = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt)));
+    const QSqlError error(u"Unable to fetch row"_s, text, QSqlError::StatementError,
+                          QString::number(sqlite3_extended_errcode(sqlite3_db_handle(stmt))));
+    sql::logFailure(QString::fromUtf8(sqlite3_sql(stmt)), error);
+    throw DatabaseError(sql::engineText(error));
+}
 
 // Through Qt's driver: one forward-only prepared statement per kind of read, kept while the
 // result is open and while the connection is. A read on a server connection that was lost is
@@ -179,14 +228,6 @@ private:
         return stmt;
     }
 
-    static sqlite3_stmt* statementOf(const QSqlQuery& q)
-    {
-        const QVariant handle = q.result() ? q.result()->handle() : QVariant();
-        if (qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
-            return nullptr;
-        return *static_cast<sqlite3_stmt* const*>(handle.constData());
-    }
-
     // As the driver binds: text as UTF-16 (kept alive by m_whereValues or the request), integers as
     // integers, NULL as NULL.
     static int bind(sqlite3_stmt* stmt, int index, const QVariant& value)
@@ -209,45 +250,6 @@ private:
         }
     }
 
-    // The value the driver would give: integers as qlonglong, NULL as a null text.
-    static void setValue(QVariant& cell, sqlite3_stmt* stmt, int column)
-    {
-        switch (sqlite3_column_type(stmt, column)) {
-        case SQLITE_INTEGER:
-            cell = qlonglong(sqlite3_column_int64(stmt, column));
-            break;
-        case SQLITE_NULL:
-            cell = QVariant(QMetaType::fromType<QString>());
-            break;
-        case SQLITE_FLOAT:
-            cell = sqlite3_column_double(stmt, column);
-            break;
-        case SQLITE_BLOB:
-            cell = QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, column)),
-                              sqlite3_column_bytes(stmt, column));
-            break;
-        default: {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-            const int bytes = sqlite3_column_bytes(stmt, column);
-            // Made in place: QVariant takes a QString only by copy.
-            if (cell.typeId() != QMetaType::QString || cell.isNull())
-                cell = QVariant(QMetaType::fromType<QString>());
-            *static_cast<QString*>(cell.data()) = QString::fromUtf8(text, bytes);
-            break;
-        }
-        }
-    }
-
-    // The engine's message, as the driver would report it, logged with the statement.
-    [[noreturn]] static void fail(sqlite3_stmt* stmt)
-    {
-        const QString text = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt)));
-        const QSqlError error(u"Unable to fetch row"_s, text, QSqlError::StatementError,
-                              QString::number(sqlite3_extended_errcode(sqlite3_db_handle(stmt))));
-        sql::logFailure(QString::fromUtf8(sqlite3_sql(stmt)), error);
-        throw DatabaseError(sql::engineText(error));
-    }
-
     struct Prepared {
         QSqlQuery query; // owns the statement
         sqlite3_stmt* stmt;
@@ -261,6 +263,44 @@ private:
 };
 
 } // namespace
+
+void forEachRow(const Connection& connection, const QString& statement,
+                const std::function<void(const QVariantList& row)>& each)
+{
+    QSqlQuery q(connection.database());
+    q.setForwardOnly(true);
+    if (!q.prepare(statement))
+        sql::fail(q, LockedError::Operation::Read);
+    QVariantList row;
+    if (sqlite3_stmt* stmt = connection.dialect == Dialect::Sqlite ? statementOf(q) : nullptr) {
+        // Compiled by the driver, which owns it; run through the engine's own calls, as the pages
+        // of the dataset are, and left reset whichever way this ends.
+        const struct Reset {
+            sqlite3_stmt* stmt;
+            ~Reset() { sqlite3_reset(stmt); }
+        } reset{stmt};
+        row.resize(sqlite3_column_count(stmt));
+        int rc = SQLITE_OK;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            for (int c = 0; c < row.size(); ++c)
+                setValue(row[c], stmt, c);
+            each(row);
+        }
+        if (rc != SQLITE_DONE)
+            fail(stmt);
+        return;
+    }
+    if (!q.exec())
+        sql::fail(q, LockedError::Operation::Read);
+    row.resize(q.record().count());
+    while (q.next()) {
+        for (int c = 0; c < row.size(); ++c)
+            row[c] = q.value(c);
+        each(row);
+    }
+    if (q.lastError().isValid())
+        sql::fail(q, LockedError::Operation::Read);
+}
 
 std::unique_ptr<RowPages::Reader> makePageReader(const Connection& connection, const schema::Table& table,
                                                  const QStringList& whereColumns, const QVariantList& whereValues)

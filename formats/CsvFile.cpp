@@ -499,24 +499,66 @@ Writer::Writer(char delimiter, Start start)
 {
 }
 
+bool Writer::appendUtf8(QStringView text)
+{
+    // Encoded straight onto the end, at most three bytes per UTF-16 unit, and looked through in the
+    // same pass: every character that asks for quotes sits below 64, one bit each in a mask.
+    const qsizetype at = m_bytes.size();
+    m_bytes.resize(at + text.size() * 3);
+    auto* const start = reinterpret_cast<uchar*>(m_bytes.data());
+    uchar* out = start + at;
+    const char16_t* in = text.utf16();
+    const char16_t* const end = in + text.size();
+    quint64 seen = 0;
+    while (in < end) {
+        const char16_t u = *in++;
+        if (u < 0x80) {
+            if (u < 64)
+                seen |= quint64(1) << u;
+            *out++ = uchar(u);
+        } else if (u < 0x800) {
+            *out++ = uchar(0xC0 | (u >> 6));
+            *out++ = uchar(0x80 | (u & 0x3F));
+        } else if (QChar::isHighSurrogate(u) && in < end && QChar::isLowSurrogate(*in)) {
+            const char32_t c = QChar::surrogateToUcs4(u, *in++);
+            *out++ = uchar(0xF0 | (c >> 18));
+            *out++ = uchar(0x80 | ((c >> 12) & 0x3F));
+            *out++ = uchar(0x80 | ((c >> 6) & 0x3F));
+            *out++ = uchar(0x80 | (c & 0x3F));
+        } else if (QChar::isSurrogate(u)) {
+            // Half a pair stands for nothing: written as QString::toUtf8() writes it.
+            *out++ = '?';
+        } else {
+            *out++ = uchar(0xE0 | (u >> 12));
+            *out++ = uchar(0x80 | ((u >> 6) & 0x3F));
+            *out++ = uchar(0x80 | (u & 0x3F));
+        }
+    }
+    m_bytes.resize(out - start);
+    const quint64 special =
+        (quint64(1) << quint8(m_delimiter)) | (quint64(1) << '"') | (quint64(1) << '\r') | (quint64(1) << '\n');
+    return (seen & special) != 0;
+}
+
 void Writer::writeRow(const QStringList& fields)
 {
+    auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i > 0)
             m_bytes.append(m_delimiter);
         const QString& field = fields.at(i);
         if (field.isNull())
             continue;
-        const QByteArray text = field.toUtf8();
-        const bool quote = text.isEmpty() || text.contains(m_delimiter) || text.contains('"') || text.contains('\r') ||
-                           text.contains('\n') || text.front() == ' ' || text.front() == '\t' || text.back() == ' ' ||
-                           text.back() == '\t';
-        if (!quote) {
-            m_bytes.append(text);
+        const qsizetype at = m_bytes.size();
+        const bool special = appendUtf8(field);
+        if (!special && !field.isEmpty() && !blank(field.front()) && !blank(field.back()))
             continue;
-        }
-        m_quoted.resize(qsizetype(csv_write(nullptr, 0, text.constData(), size_t(text.size()))));
-        csv_write(m_quoted.data(), size_t(m_quoted.size()), text.constData(), size_t(text.size()));
+        // Quoted by libcsv, from the text just encoded.
+        const char* text = m_bytes.constData() + at;
+        const size_t size = size_t(m_bytes.size() - at);
+        m_quoted.resize(qsizetype(csv_write(nullptr, 0, text, size)));
+        csv_write(m_quoted.data(), size_t(m_quoted.size()), text, size);
+        m_bytes.resize(at);
         m_bytes.append(m_quoted);
     }
     m_bytes.append("\r\n");

@@ -99,6 +99,9 @@ public:
     QByteArray& bytes() { return m_bytes; }
 
 private:
+    // Appends `text` in UTF-8; returns whether it holds the delimiter, a quote or a line break.
+    bool appendUtf8(QStringView text);
+
     char m_delimiter;
     QByteArray m_bytes;
     QByteArray m_quoted;
