@@ -1,5 +1,6 @@
 #include "core/OldTables.h"
 
+#include "core/BatchedInsert.h"
 #include "core/PasswordHashing.h"
 #include "db/Schema.h"
 #include "db/SchemaSql.h"
@@ -28,30 +29,31 @@ int writeTable(const QSqlDatabase& database, const OldTable& imported, Progress&
     const bool keepKeys = imported.keepKeys;
     QStringList columns;
     for (qsizetype c = keepKeys ? 0 : 1; c < table.columns.size(); ++c)
-        columns.append(quoteIdentifier(table.columns.at(c).name));
-    QSqlQuery insert(database);
-    if (!insert.prepare(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(quoteIdentifier(table.name), columns.join(u", "_s),
-                                                                 QStringList(columns.size(), u"?"_s).join(u", "_s))))
-        throw OperationError(engineText(insert));
+        columns.append(table.columns.at(c).name);
+    BatchedInsert insert(database, table.name, columns, [&](qint64 first, qint64 last) {
+        return u"%1 of %2 into %3"_s.arg(first == last ? u"row %1"_s.arg(first)
+                                                       : u"rows %1 to %2"_s.arg(first).arg(last),
+                                         imported.file, table.name);
+    });
 
     progress.begin(u"Writing %1"_s.arg(table.name), imported.rows.size());
     int cut = 0;
+    QVariantList values;
     for (qsizetype row = 0; row < imported.rows.size(); ++row) {
-        int at = 0;
+        values.clear();
         if (keepKeys)
-            insert.bindValue(at++, imported.keys.at(row));
+            values.append(imported.keys.at(row));
         const QStringList& texts = imported.rows.at(row);
         for (qsizetype c = 0; c < texts.size(); ++c) {
             const QString stored = db::schema::cutToSize(texts.at(c), table.columns.at(c + 1).size);
             if (stored.size() != texts.at(c).size())
                 ++cut;
-            insert.bindValue(at++, stored);
+            values.append(stored);
         }
-        if (!insert.exec())
-            throw OperationError(u"Cannot write row %1 of %2 into %3: %4"_s.arg(row + 1).arg(imported.file, table.name,
-                                                                                             engineText(insert)));
+        insert.add(values, row + 1);
         progress.update(row + 1);
     }
+    insert.finish();
     progress.finish();
     return cut;
 }

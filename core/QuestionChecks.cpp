@@ -70,7 +70,7 @@ void checkLength(const Question& question, const QString& column, const QString&
 void checkQuestion(const Question& question, bool asIs, Problems& problems)
 {
     const QStringList& columns = formats::bank::columns();
-    if (question.text.trimmed().isEmpty())
+    if (QStringView(question.text).trimmed().isEmpty())
         problems.add(question.where(), columns.at(0), u"the question text is empty"_s, question.line);
     const QString* values[] = {&question.text,       &question.answers[0], &question.answers[1],
                                &question.answers[2], &question.answers[3], &question.right};
@@ -91,10 +91,10 @@ void checkTicketQuestion(const formats::tickets::Row& row, Problems& problems)
     // The exam shows the answers that are not blank, each under the number of its column.
     QList<int> options;
     for (int a = 0; a < 4; ++a) {
-        if (!q.answers[a].trimmed().isEmpty())
+        if (!QStringView(q.answers[a]).trimmed().isEmpty())
             options.append(a + 1);
     }
-    if (!row.answer5.trimmed().isEmpty())
+    if (!QStringView(row.answer5).trimmed().isEmpty())
         options.append(5);
     if (options.size() < 2) {
         problems.add(q.where(),

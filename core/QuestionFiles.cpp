@@ -1,5 +1,6 @@
 #include "core/QuestionFiles.h"
 
+#include "core/BatchedInsert.h"
 #include "core/QuestionChecks.h"
 #include "core/TicketImport.h"
 #include "db/PageReader.h"
@@ -106,80 +107,58 @@ QList<formats::tickets::Row> ticketRows(const moodle::Bank& read, int ticket, Pr
     return rows;
 }
 
-// Rows go in several to a statement: the engine and the driver then do their per-statement work
-// once for the batch. The batch stays far below both engines' limit on bound values.
-constexpr qsizetype kBatch = 64;
-
-QString insertStatement(const QStringList& names, qsizetype rows)
+QStringList columnNames(bool withKey)
 {
-    const QString row = u"("_s + QStringList(names.size(), u"?"_s).join(u", "_s) + u")"_s;
-    return u"INSERT INTO %1 (%2) VALUES %3"_s.arg(quoteIdentifier(table()), names.join(u", "_s),
-                                                  QStringList(rows, row).join(u", "_s));
+    const db::schema::Table& questions = db::schema::questionsTable();
+    QStringList names;
+    for (int c = withKey ? 0 : 1; c < questions.columns.size(); ++c)
+        names.append(questions.columns.at(c).name);
+    return names;
+}
+
+// "the questions of line 12 to line 75": rows tagged with their lines.
+QString questionsOfLines(qint64 first, qint64 last)
+{
+    return first == last ? u"the questions of line %1"_s.arg(first)
+                         : u"the questions of line %1 to line %2"_s.arg(first).arg(last);
 }
 
 // Writes questions as they come, in batches, inside the caller's transaction.
 class QuestionWriter {
 public:
-    QuestionWriter(const QSqlDatabase& database, bool withKeys, Progress& progress)
-        : m_names(quotedColumns(withKeys)), m_batch(database), m_single(database), m_withKeys(withKeys),
+    QuestionWriter(const QSqlDatabase& database, bool withKeys, Progress& progress,
+                   BatchedInsert::RowNames names = questionsOfLines)
+        : m_insert(database, table(), columnNames(withKeys), std::move(names)), m_withKeys(withKeys),
           m_progress(progress)
     {
-        if (!m_batch.prepare(insertStatement(m_names, kBatch)))
-            throw OperationError(engineText(m_batch));
-        if (!m_single.prepare(insertStatement(m_names, 1)))
-            throw OperationError(engineText(m_single));
-        m_pending.reserve(kBatch);
     }
 
-    void add(const bank::Question& question)
+    // `tag` names the question in a message (BatchedInsert).
+    void add(const bank::Question& q, qint64 tag)
     {
-        m_pending.append(question);
-        if (m_pending.size() == kBatch)
-            write(m_batch, 0, kBatch);
+        m_values.clear();
+        if (m_withKeys)
+            m_values.append(q.key.toLongLong());
+        m_values.append(textValue(q.text));
+        for (const QString& answer : q.answers)
+            m_values.append(textValue(answer));
+        m_values.append(textValue(q.right));
+        m_insert.add(m_values, tag);
+        if (m_insert.written() - m_reported >= kProgressEvery) {
+            m_reported = m_insert.written();
+            m_progress.update(m_reported);
+        }
     }
 
     // Writes what is left; returns the questions written.
-    qint64 finish()
-    {
-        for (qsizetype i = 0; i < m_pending.size(); ++i)
-            write(m_single, i, 1);
-        m_pending.clear();
-        return m_written;
-    }
+    qint64 finish() { return m_insert.finish(); }
 
 private:
-    void write(QSqlQuery& insert, qsizetype from, qsizetype rows)
-    {
-        int at = 0;
-        for (qsizetype r = from; r < from + rows; ++r) {
-            const bank::Question& q = m_pending.at(r);
-            if (m_withKeys)
-                insert.bindValue(at++, q.key.toLongLong());
-            insert.bindValue(at++, textValue(q.text));
-            for (const QString& answer : q.answers)
-                insert.bindValue(at++, textValue(answer));
-            insert.bindValue(at++, textValue(q.right));
-        }
-        if (!insert.exec()) {
-            const QString where =
-                rows == 1 ? m_pending.at(from).where()
-                          : u"%1 to %2"_s.arg(m_pending.at(from).where(), m_pending.at(from + rows - 1).where());
-            throw OperationError(u"cannot write the questions of %1: %2"_s.arg(where, engineText(insert)));
-        }
-        m_written += rows;
-        if (rows == kBatch)
-            m_pending.clear();
-        if (m_written % kProgressEvery < rows)
-            m_progress.update(m_written);
-    }
-
-    QStringList m_names;
-    QSqlQuery m_batch;
-    QSqlQuery m_single;
+    BatchedInsert m_insert;
     bool m_withKeys;
     Progress& m_progress;
-    QList<bank::Question> m_pending;
-    qint64 m_written = 0;
+    QVariantList m_values;
+    qint64 m_reported = 0;
 };
 
 // A CSV file read while it is written: the parse runs on a thread of its own and each record is
@@ -221,14 +200,14 @@ qint64 importCsv(const QuestionImport& import, const QByteArray& bytes, const QS
                     maybeKeys = false;
                     writer.emplace(database, false, progress);
                     for (const bank::Question& h : std::as_const(held))
-                        writer->add(h);
+                        writer->add(h, h.line);
                     held.clear();
                 }
                 if (maybeKeys) {
                     keyCheck.check(q, keyProblems);
                     held.append(std::move(q));
                 } else {
-                    writer->add(q);
+                    writer->add(q, q.line);
                 }
             }
         }
@@ -245,7 +224,7 @@ qint64 importCsv(const QuestionImport& import, const QByteArray& bytes, const QS
     if (maybeKeys) {
         writer.emplace(database, withKeys, progress);
         for (const bank::Question& h : std::as_const(held))
-            writer->add(h);
+            writer->add(h, h.line);
     }
     const qint64 written = writer->finish();
     progress.finish();
@@ -283,9 +262,13 @@ QuestionsImported importQuestions(const db::Connection& connection, const Questi
         result.pictures = written.pictures;
     } else {
         progress.begin(u"Writing questions"_s, moodleBank.questions.size());
-        QuestionWriter writer(database, false, progress);
-        for (const bank::Question& q : std::as_const(moodleBank.questions))
-            writer.add(q);
+        const QList<bank::Question>& questions = moodleBank.questions;
+        QuestionWriter writer(database, false, progress, [&questions](qint64 first, qint64 last) {
+            const QString from = questions.at(first).where();
+            return u"the questions of %1"_s.arg(first == last ? from : from + u" to "_s + questions.at(last).where());
+        });
+        for (qsizetype i = 0; i < questions.size(); ++i)
+            writer.add(questions.at(i), i);
         result.questions = writer.finish();
         progress.finish();
         for (const std::optional<moodle::Embedded>& picture : std::as_const(moodleBank.pictures))
