@@ -6,8 +6,8 @@
 
 using namespace Qt::StringLiterals;
 
-// copy: an embedded database's users and questions (with the ticket exam's details) into the
-// database of the alias, typically a server that takes over from a single workstation.
+// copy: an embedded database's users, questions, ticket bank and exam records into the database of
+// the alias, typically a server that takes over from a single workstation.
 namespace admin {
 
 namespace {
@@ -20,8 +20,8 @@ void copy(CommandContext& context)
     const core::DatabaseCopied copied = core::copyDatabase(target, context.arguments.at(0));
     context.out << u"Copied %1 users and %2 questions from %3 to %4.\n"_s.arg(
         QString::number(copied.users), QString::number(copied.questions), copied.source, target.description);
-    if (copied.details > 0)
-        context.out << u"Copied the ticket places of %1 questions, with their pictures.\n"_s.arg(copied.details);
+    if (copied.tickets > 0)
+        context.out << u"Copied %1 questions of the ticket bank, with their pictures.\n"_s.arg(copied.tickets);
     if (copied.attempts > 0)
         context.out << u"Copied %1 recorded attempts with %2 answers.\n"_s.arg(copied.attempts).arg(copied.answers);
     if (copied.cut > 0)
@@ -34,7 +34,7 @@ Command copyCommand()
 {
     return {u"copy"_s,
             u"copy SOURCE"_s,
-            u"copy the users, questions (with their ticket places and pictures) and\n"
+            u"copy the users, questions, the ticket bank (with its pictures) and\n"
             "exam records of an embedded gai.sqlite (the file, or a folder holding\n"
             "it) into the database; its tables must be empty"_s,
             {},

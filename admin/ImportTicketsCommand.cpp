@@ -11,8 +11,7 @@
 using namespace Qt::StringLiterals;
 
 // import-tickets: the questions of the ticket exam from a spreadsheet's CSV file, each placed by
-// its ticket and number, with its pictures from a folder; into the question table and
-// QuestionDetails together.
+// its ticket and number, with its pictures from a folder, into the ticket bank.
 namespace admin {
 
 namespace {
@@ -48,7 +47,7 @@ Command importTicketsCommand()
             u"import-tickets FILE"_s,
             u"add the questions of the ticket exam from a CSV file (columns Ticket,\n"
             "Number, Question, Answer1..Answer5, RightAnswer, Picture, Comment):\n"
-            "into the questions and their details together; all or nothing"_s,
+            "into the ticket bank; all or nothing"_s,
             {QCommandLineOption(u"pictures"_s,
                                 u"the folder the Picture column names files in (default: the folder\nof FILE)"_s,
                                 u"FOLDER"_s),

@@ -1,11 +1,11 @@
 #include "core/DatabaseCopy.h"
 
-#include "db/QuestionDetails.h"
 #include "db/RecordsSchema.h"
 #include "db/Schema.h"
 #include "db/SchemaSql.h"
 #include "db/Session.h"
 #include "db/SqlToolkit.h"
+#include "db/TicketSchema.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -57,14 +57,16 @@ using RowBinder = std::function<void(const QSqlQuery& read, QSqlQuery& write)>;
 // Copies the columns `names` of `table` row by row in `order`, each bound as it was read unless
 // `bind` says otherwise.
 qint64 copyRows(const QSqlDatabase& from, const QSqlDatabase& to, const QString& table, const QStringList& names,
-                const QString& order, const RowBinder& bind = {})
+                const QString& order, const QString& condition, const RowBinder& bind = {})
 {
     QStringList columns;
     for (const QString& name : names)
         columns.append(quoteIdentifier(name));
     QSqlQuery read(from);
     read.setForwardOnly(true);
-    if (!read.exec(u"SELECT %1 FROM %2 ORDER BY %3"_s.arg(columns.join(u", "_s), quoteIdentifier(table), order)))
+    const QString where = condition.isEmpty() ? QString() : u" WHERE "_s + condition;
+    if (!read.exec(
+            u"SELECT %1 FROM %2%3 ORDER BY %4"_s.arg(columns.join(u", "_s), quoteIdentifier(table), where, order)))
         throw OperationError(u"Cannot read table %1: %2"_s.arg(table, engineText(read)));
     QSqlQuery write(to);
     if (!write.prepare(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(quoteIdentifier(table), columns.join(u", "_s),
@@ -102,7 +104,8 @@ QVariant cutText(const QVariant& value, int size, int& cut)
 
 // Copies one table of the program row by row, keys included, so the rows keep their order and
 // identity.
-qint64 copyTable(const QSqlDatabase& from, const QSqlDatabase& to, const db::schema::Table& table, int& cut)
+qint64 copyTable(const QSqlDatabase& from, const QSqlDatabase& to, const db::schema::Table& table, int& cut,
+                 const QString& condition = {})
 {
     // Checked first: the embedded engine reads a quoted name it does not know as a text literal.
     const QSqlRecord record = from.record(table.name);
@@ -113,7 +116,7 @@ qint64 copyTable(const QSqlDatabase& from, const QSqlDatabase& to, const db::sch
         names.append(c.name);
     }
     return copyRows(from, to, table.name, names, quoteIdentifier(table.columns.at(db::schema::kKeyColumn).name),
-                    [&](const QSqlQuery& read, QSqlQuery& write) {
+                    condition, [&](const QSqlQuery& read, QSqlQuery& write) {
                         for (int c = 0; c < table.columns.size(); ++c) {
                             const db::schema::Column& column = table.columns.at(c);
                             if (column.type == db::schema::ColumnType::Integer)
@@ -140,6 +143,14 @@ QStringList presentColumns(const QSqlDatabase& sqlite, const QString& table, con
     return result;
 }
 
+// Keys written by hand: the server's generator goes on after the highest.
+void keepGeneratorAhead(const QSqlDatabase& to, db::Dialect dialect, const QString& table)
+{
+    if (dialect == db::Dialect::Postgres)
+        db::sql::exec(to, u"SELECT setval(pg_get_serial_sequence('%1', 'ID'), (SELECT MAX(\"ID\") FROM %1))"_s.arg(
+                              quoteIdentifier(table)));
+}
+
 // The exam records, keys and links kept. A source from before the records has none to copy.
 void copyRecords(const QSqlDatabase& from, const QSqlDatabase& to, db::Dialect dialect, DatabaseCopied& copied)
 {
@@ -152,40 +163,48 @@ void copyRecords(const QSqlDatabase& from, const QSqlDatabase& to, db::Dialect d
         !db::sql::tableExists(from, db::Dialect::Sqlite, answers))
         return;
     copied.attempts =
-        copyRows(from, to, attempts, presentColumns(from, attempts, db::records::attemptColumns()), u"\"ID\""_s);
+        copyRows(from, to, attempts, presentColumns(from, attempts, db::records::attemptColumns()), u"\"ID\""_s, {});
     copied.answers = copyRows(from, to, answers, presentColumns(from, answers, db::records::answerColumns()),
-                              u"\"AttemptID\", \"Position\""_s);
-    // Keys written by hand: the server's generator goes on after the highest.
-    if (dialect == db::Dialect::Postgres && copied.attempts > 0) {
-        db::sql::exec(to, u"SELECT setval(pg_get_serial_sequence('%1', 'ID'), (SELECT MAX(\"ID\") FROM %1))"_s.arg(
-                              quoteIdentifier(attempts)));
-    }
+                              u"\"AttemptID\", \"Position\""_s, {});
+    if (copied.attempts > 0)
+        keepGeneratorAhead(to, dialect, attempts);
 }
 
-// The ticket exam's QuestionDetails, pictures included. A source without the table has none.
-qint64 copyQuestionDetails(const QSqlDatabase& from, const QSqlDatabase& to, int& cut)
+// The ticket bank with its pictures, keys kept. A source of version 3 keeps it in the question
+// table with details beside it: those questions come over into the ticket bank (and are left out of
+// the question table's copy). A source from before the ticket exam has none.
+qint64 copyTicketBank(const QSqlDatabase& from, const QSqlDatabase& to, db::Dialect dialect, int& cut)
 {
-    const QString table = db::details::table();
-    if (const qint64 held = db::sql::countRows(to, table); held != 0)
+    const QString questions = db::tickets::questionsTable();
+    const QString pictures = db::tickets::picturesTable();
+    if (const qint64 held = db::sql::countRows(to, questions); held != 0)
         throw OperationError(
-            u"the database already holds %1 rows of %2: copy only into empty tables"_s.arg(held).arg(table));
-    if (!db::sql::tableExists(from, db::Dialect::Sqlite, table))
+            u"the database already holds %1 questions of the ticket bank: copy only into empty tables"_s.arg(held));
+    if (db::tickets::hasQuestionDetails(from, db::Dialect::Sqlite))
+        return db::tickets::copyQuestionDetails(from, to, dialect, {});
+    if (!db::sql::tableExists(from, db::Dialect::Sqlite, questions))
         return 0;
-    const QStringList columns = db::details::columns();
-    return copyRows(
-        from, to, table, columns, quoteIdentifier(columns.at(db::details::QuestionID)),
-        [&cut](const QSqlQuery& read, QSqlQuery& write) {
-            for (const int c : {db::details::QuestionID, db::details::Ticket, db::details::Number})
-                write.bindValue(c, read.value(c).toLongLong());
-            write.bindValue(db::details::Answer5,
-                            cutText(read.value(db::details::Answer5), db::details::kAnswerSize, cut));
-            const QVariant picture = read.value(db::details::Picture);
-            write.bindValue(db::details::Picture, picture.isNull() ? QVariant(QMetaType::fromType<QByteArray>())
-                                                                   : QVariant(picture.toByteArray()));
-            const QVariant comment = read.value(db::details::Comment);
-            write.bindValue(db::details::Comment,
-                            comment.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(comment.toString()));
+    const qint64 images = copyRows(from, to, pictures, {u"ID"_s, u"Digest"_s, u"Bytes"_s}, u"\"ID\""_s, {});
+    if (images > 0)
+        keepGeneratorAhead(to, dialect, pictures);
+    const QStringList columns = db::tickets::columns();
+    const qint64 copied =
+        copyRows(from, to, questions, columns, u"\"ID\""_s, {}, [&cut](const QSqlQuery& read, QSqlQuery& write) {
+            namespace t = db::tickets;
+            for (int c = 0; c < t::ColumnCount; ++c) {
+                const QVariant value = read.value(c);
+                if (c == t::Question || (c >= t::Answer1 && c <= t::Answer5))
+                    write.bindValue(c, cutText(value, t::kTextSize, cut));
+                else if (c == t::Comment)
+                    write.bindValue(c, cutText(value, t::kCommentSize, cut));
+                else
+                    write.bindValue(c, value.isNull() ? QVariant(QMetaType::fromType<qlonglong>())
+                                                      : QVariant(value.toLongLong()));
+            }
         });
+    if (copied > 0)
+        keepGeneratorAhead(to, dialect, questions);
+    return copied;
 }
 
 } // namespace
@@ -223,8 +242,11 @@ DatabaseCopied copyDatabase(const db::Connection& target, const QString& source)
 
     db::sql::Transaction transaction(to);
     copied.users = copyTable(from.database(), to, db::schema::usersTable(), copied.cut);
-    copied.questions = copyTable(from.database(), to, db::schema::questionsTable(), copied.cut);
-    copied.details = copyQuestionDetails(from.database(), to, copied.cut);
+    // Version 3's ticket questions go into the ticket bank, not the question table.
+    const bool details = db::tickets::hasQuestionDetails(from.database(), db::Dialect::Sqlite);
+    copied.questions = copyTable(from.database(), to, db::schema::questionsTable(), copied.cut,
+                                 details ? u"NOT "_s + db::tickets::detailsKeys() : QString());
+    copied.tickets = copyTicketBank(from.database(), to, target.dialect, copied.cut);
     copyRecords(from.database(), to, target.dialect, copied);
     transaction.commit();
     return copied;

@@ -8,15 +8,15 @@ namespace db {
 struct Connection;
 }
 
-// copy: an embedded database's users and questions, with the ticket exam's details and the exam
-// records, into another database, typically a server that takes over from a single workstation.
+// copy: an embedded database's users and questions, with the ticket bank and the exam records,
+// into another database, typically a server that takes over from a single workstation.
 namespace core {
 
 struct DatabaseCopied {
     QString source; // the file copied from, as shown
     qint64 users = 0;
     qint64 questions = 0;
-    qint64 details = 0; // questions with their ticket places and pictures
+    qint64 tickets = 0; // questions of the ticket bank, with their pictures
     qint64 attempts = 0;
     qint64 answers = 0;
     int cut = 0; // texts longer than their column, cut to its size

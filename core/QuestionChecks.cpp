@@ -2,8 +2,8 @@
 
 #include "db/Convert.h"
 #include "db/Errors.h"
-#include "db/QuestionDetails.h"
 #include "db/Schema.h"
+#include "db/TicketSchema.h"
 
 using namespace Qt::StringLiterals;
 using formats::Problems;
@@ -13,7 +13,7 @@ namespace core {
 
 namespace {
 
-static_assert(formats::tickets::kNumbersPerTicket == db::details::kNumbersPerTicket);
+static_assert(formats::tickets::kNumbersPerTicket == db::tickets::kNumbersPerTicket);
 
 int sizeOf(int column)
 {
@@ -56,6 +56,15 @@ int rightAnswerNumber(const QString& text)
     }
 }
 
+int rightAnswerOf(const QString& text)
+{
+    try {
+        return db::convert::toInt(text);
+    } catch (const db::ConvertError&) {
+        return 0;
+    }
+}
+
 void checkLength(const Question& question, const QString& column, const QString& text, int size, Problems& problems)
 {
     // Characters never outnumber UTF-16 units: most texts are settled without counting.
@@ -85,9 +94,14 @@ void checkQuestion(const Question& question, bool asIs, Problems& problems)
 void checkTicketQuestion(const formats::tickets::Row& row, Problems& problems)
 {
     const Question& q = row.question;
-    // As written: the right answer is checked below against up to five options.
-    checkQuestion(q, true, problems);
-    checkLength(q, formats::tickets::answer5Column(), row.answer5, db::details::kAnswerSize, problems);
+    const QStringList& columns = formats::bank::columns();
+    if (QStringView(q.text).trimmed().isEmpty())
+        problems.add(q.where(), columns.at(0), u"the question text is empty"_s, q.line);
+    checkLength(q, columns.at(0), q.text, db::tickets::kTextSize, problems);
+    for (int a = 0; a < 4; ++a)
+        checkLength(q, columns.at(1 + a), q.answers[a], db::tickets::kTextSize, problems);
+    checkLength(q, formats::tickets::answer5Column(), row.answer5, db::tickets::kTextSize, problems);
+    checkLength(q, formats::tickets::commentColumn(), row.comment, db::tickets::kCommentSize, problems);
     // The exam shows the answers that are not blank, each under the number of its column.
     QList<int> options;
     for (int a = 0; a < 4; ++a) {
@@ -103,13 +117,7 @@ void checkTicketQuestion(const formats::tickets::Row& row, Problems& problems)
                      q.line);
         return;
     }
-    int right = 0;
-    try {
-        right = db::convert::toInt(q.right);
-    } catch (const db::ConvertError&) {
-        right = 0;
-    }
-    if (!options.contains(right))
+    if (!options.contains(rightAnswerOf(q.right)))
         problems.add(q.where(), formats::bank::columns().at(formats::bank::kRightColumn),
                      u"\"%1\" names none of the question's options (%2)"_s.arg(q.right, listedNumbers(options)),
                      q.line);

@@ -12,6 +12,8 @@ namespace core {
 
 // The right answer's number the exam scores against (1 to 4), or 0 when the text is not one.
 int rightAnswerNumber(const QString& text);
+// The number a ticket question's RightAnswer names, as the exam reads a number; 0 when it is none.
+int rightAnswerOf(const QString& text);
 
 // A problem of `question` when `text` holds more characters than a column of `size` (a character
 // outside the BMP counts once, as the engines count it).
@@ -23,9 +25,9 @@ void checkLength(const formats::bank::Question& question, const QString& column,
 // the right answer is an integer from 1 to 4.
 void checkQuestion(const formats::bank::Question& question, bool asIs, formats::Problems& problems);
 
-// Checks a question of a ticket: what every question of the bank is checked for (a question
-// text, lengths), Answer5's length, 2 to 5 options that are not blank, and a RightAnswer naming
-// one of them.
+// Checks a question of a ticket: a question text, no text longer than the ticket bank holds
+// (question and options db::tickets::kTextSize characters, the comment kCommentSize), 2 to 5
+// options that are not blank, and a RightAnswer naming one of them.
 void checkTicketQuestion(const formats::tickets::Row& row, formats::Problems& problems);
 
 // "1, 2 and 4": numbers for a message.

@@ -1,12 +1,10 @@
 #include "core/TicketBank.h"
 
-#include "db/Convert.h"
 #include "db/Errors.h"
-#include "db/QuestionDetails.h"
 #include "db/Reconnect.h"
-#include "db/Schema.h"
 #include "db/Session.h"
 #include "db/SqlToolkit.h"
+#include "db/TicketSchema.h"
 
 #include <QMap>
 #include <QRandomGenerator>
@@ -32,22 +30,20 @@ enum BankColumn : int {
     Answer2,
     Answer3,
     Answer4,
+    Answer5,
     RightAnswer,
     Ticket,
     Number,
-    Answer5,
     Picture,
     Comment
 };
 
 QString bankStatement()
 {
-    const QString questions = quoteIdentifier(db::schema::questionsTable().name);
-    const QString details = quoteIdentifier(db::details::table());
-    return u"SELECT q.\"ID\", q.\"Question\", q.\"Answer1\", q.\"Answer2\", q.\"Answer3\", q.\"Answer4\", "
-           "q.\"RightAnswer\", d.\"Ticket\", d.\"Number\", d.\"Answer5\", d.\"Picture\", d.\"Comment\" "
-           "FROM %1 q JOIN %2 d ON d.\"QuestionID\" = q.\"ID\" ORDER BY d.\"Ticket\", d.\"Number\""_s.arg(questions,
-                                                                                                          details);
+    return u"SELECT t.\"ID\", t.\"Question\", t.\"Answer1\", t.\"Answer2\", t.\"Answer3\", t.\"Answer4\", "
+           "t.\"Answer5\", t.\"RightAnswer\", t.\"Ticket\", t.\"Number\", p.\"Bytes\", t.\"Comment\" "
+           "FROM %1 t LEFT JOIN %2 p ON p.\"ID\" = t.\"PictureID\" ORDER BY t.\"Ticket\", t.\"Number\""_s.arg(
+               quoteIdentifier(db::tickets::questionsTable()), quoteIdentifier(db::tickets::picturesTable()));
 }
 
 // The question of this row, or nothing when it cannot be asked: fewer than two options, or a
@@ -62,15 +58,11 @@ std::optional<TicketQuestion> readQuestion(const QSqlQuery& q)
     const int answerColumns[] = {Answer1, Answer2, Answer3, Answer4, Answer5};
     for (int i = 0; i < kMaxOptions; ++i) {
         const QString text = q.value(answerColumns[i]).toString();
-        if (!text.trimmed().isEmpty())
+        if (!QStringView(text).trimmed().isEmpty())
             question.options.append({i + 1, text});
     }
-    question.rightAnswerText = q.value(RightAnswer).toString();
-    try {
-        question.rightAnswer = db::convert::toInt(question.rightAnswerText);
-    } catch (const db::ConvertError&) {
-        return std::nullopt;
-    }
+    question.rightAnswer = q.value(RightAnswer).toInt();
+    question.rightAnswerText = QString::number(question.rightAnswer);
     question.picture = q.value(Picture).toByteArray();
     question.comment = q.value(Comment).toString();
     if (question.options.size() < kMinOptions || !question.option(question.rightAnswer))

@@ -11,8 +11,8 @@ namespace db {
 struct Connection;
 }
 
-// The question bank as the ticket exam sees it: the questions of the question table that have
-// details (QuestionDetails), placed by their ticket and number.
+// The question bank as the ticket exam sees it: the questions of the ticket tables
+// (db/TicketSchema.h), placed by their ticket and number.
 //
 // Numbers 1-5 of a ticket form its block of group 1, 6-10 of group 2, 11-15 of group 3 and 16-20
 // of group 4. An exam ticket is four blocks, one of each group, drawn at random, so its 20

@@ -1,10 +1,10 @@
 #include "core/TicketImport.h"
 
 #include "core/QuestionChecks.h"
-#include "db/QuestionDetails.h"
 #include "db/Schema.h"
 #include "db/Session.h"
 #include "db/SqlToolkit.h"
+#include "db/TicketSchema.h"
 #include "formats/Pictures.h"
 
 #include <QDir>
@@ -123,13 +123,10 @@ QList<Row> readRows(const QByteArray& bytes, formats::csv::Encoding encoding,
 
 QSet<qint64> ticketPlacesIn(const QSqlDatabase& database)
 {
-    const QStringList columns = db::details::columns();
     QSqlQuery q(database);
     q.setForwardOnly(true);
-    if (!q.exec(u"SELECT %1, %2 FROM %3"_s.arg(quoteIdentifier(columns.at(db::details::Ticket)),
-                                               quoteIdentifier(columns.at(db::details::Number)),
-                                               quoteIdentifier(db::details::table()))))
-        throw OperationError(u"cannot read %1: %2"_s.arg(db::details::table(), engineText(q)));
+    if (!q.exec(u"SELECT \"Ticket\", \"Number\" FROM %1"_s.arg(quoteIdentifier(db::tickets::questionsTable()))))
+        throw OperationError(u"cannot read %1: %2"_s.arg(db::tickets::questionsTable(), engineText(q)));
     QSet<qint64> places;
     while (q.next())
         places.insert(tickets::place(q.value(0).toInt(), q.value(1).toInt()));
@@ -183,46 +180,38 @@ void checkTicketPlaces(const QList<Row>& rows, const QSet<qint64>& taken, const 
 
 TicketsWritten writeTicketRows(const QSqlDatabase& database, const QList<Row>& rows, Progress& progress)
 {
-    const db::schema::Table& questions = db::schema::questionsTable();
-    QStringList questionColumns;
-    for (int c = 1; c < questions.columns.size(); ++c)
-        questionColumns.append(quoteIdentifier(questions.columns.at(c).name));
-    QSqlQuery question(database);
-    if (!question.prepare(u"INSERT INTO %1 (%2) VALUES (%3) RETURNING %4"_s.arg(
-            quoteIdentifier(questions.name), questionColumns.join(u", "_s),
-            QStringList(questionColumns.size(), u"?"_s).join(u", "_s),
-            quoteIdentifier(questions.columns.at(db::schema::kKeyColumn).name))))
-        throw OperationError(engineText(question));
-    QStringList detailColumns;
-    for (const QString& name : db::details::columns())
-        detailColumns.append(quoteIdentifier(name));
-    QSqlQuery details(database);
-    if (!details.prepare(
-            u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(quoteIdentifier(db::details::table()), detailColumns.join(u", "_s),
-                                                     QStringList(detailColumns.size(), u"?"_s).join(u", "_s))))
-        throw OperationError(engineText(details));
+    QStringList names;
+    for (int c = db::tickets::Ticket; c < db::tickets::ColumnCount; ++c)
+        names.append(quoteIdentifier(db::tickets::columns().at(c)));
+    QSqlQuery insert(database);
+    if (!insert.prepare(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(quoteIdentifier(db::tickets::questionsTable()),
+                                                                 names.join(u", "_s),
+                                                                 QStringList(names.size(), u"?"_s).join(u", "_s))))
+        throw OperationError(engineText(insert));
 
     progress.begin(u"Writing questions"_s, rows.size());
     TicketsWritten written;
     QSet<int> tickets;
     for (const Row& row : rows) {
         const formats::bank::Question& q = row.question;
-        const QStringList values = q.values();
-        for (int c = 0; c < values.size(); ++c)
-            question.bindValue(c, textValue(values.at(c)));
-        if (!question.exec() || !question.next())
-            throw OperationError(u"cannot write the question of %1: %2"_s.arg(q.where(), engineText(question)));
-        const qint64 key = question.value(0).toLongLong();
-        question.finish();
-        details.bindValue(db::details::QuestionID, key);
-        details.bindValue(db::details::Ticket, row.ticket);
-        details.bindValue(db::details::Number, row.number);
-        details.bindValue(db::details::Answer5, textValue(row.answer5));
-        details.bindValue(db::details::Picture,
-                          row.picture.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(row.picture));
-        details.bindValue(db::details::Comment, textValue(row.comment));
-        if (!details.exec())
-            throw OperationError(u"cannot write the details of %1: %2"_s.arg(q.where(), engineText(details)));
+        int at = 0;
+        insert.bindValue(at++, row.ticket);
+        insert.bindValue(at++, row.number);
+        insert.bindValue(at++, q.text);
+        // Texts as the file holds them, a field left out as no value: an export gives the file back.
+        for (const QString& answer : q.answers)
+            insert.bindValue(at++, textValue(answer));
+        insert.bindValue(at++, textValue(row.answer5));
+        insert.bindValue(at++, rightAnswerOf(q.right));
+        try {
+            insert.bindValue(at++, row.picture.isEmpty() ? QVariant(QMetaType::fromType<qlonglong>())
+                                                         : QVariant(db::tickets::storePicture(database, row.picture)));
+        } catch (const db::DatabaseError& e) {
+            throw OperationError(u"cannot write the picture of %1: %2"_s.arg(q.where(), e.message()));
+        }
+        insert.bindValue(at++, textValue(row.comment));
+        if (!insert.exec())
+            throw OperationError(u"cannot write the question of %1: %2"_s.arg(q.where(), engineText(insert)));
         ++written.questions;
         written.pictures += row.picture.isEmpty() ? 0 : 1;
         tickets.insert(row.ticket);
@@ -246,16 +235,11 @@ TicketsImported importTickets(const db::Connection& connection, const TicketImpo
     const QSqlDatabase database = connection.database();
     db::sql::Transaction transaction(database, u"Database: %1"_s.arg(connection.description));
     if (!import.append) {
-        const QString questions = db::schema::questionsTable().name;
+        const QString questions = db::tickets::questionsTable();
         if (const qint64 n = db::sql::countRows(database, questions); n > 0)
             throw OperationError(
-                u"nothing was imported: %1 in %2 holds %3 questions already; import into empty tables, or "
-                "add them with --append"_s.arg(questions, connection.description)
-                    .arg(n));
-        if (const qint64 n = db::sql::countRows(database, db::details::table()); n > 0)
-            throw OperationError(
-                u"nothing was imported: %1 in %2 holds %3 rows already; import into empty tables, or add "
-                "them with --append"_s.arg(db::details::table(), connection.description)
+                u"nothing was imported: %1 in %2 holds %3 questions already; import into an empty ticket bank, "
+                "or add them with --append"_s.arg(questions, connection.description)
                     .arg(n));
     }
     checkTicketPlaces(rows, ticketPlacesIn(database), connection.description, problems);

@@ -15,11 +15,11 @@ namespace db {
 struct Connection;
 }
 
-// Questions of the ticket exam on their way from a file into the question table and
-// QuestionDetails together: where they may go, and how they are written.
+// Questions of the ticket exam on their way from a file into the ticket bank (db/TicketSchema.h):
+// where they may go, and how they are written.
 namespace core {
 
-// The places (formats::tickets::place) taken in QuestionDetails already.
+// The places (formats::tickets::place) taken in the ticket bank already.
 QSet<qint64> ticketPlacesIn(const QSqlDatabase& database);
 
 // Checks where the rows go: a ticket's number given twice, or taken in the database already (named
@@ -36,8 +36,9 @@ struct TicketsWritten {
     qint64 pictures = 0; // questions with a picture
 };
 
-// Writes every row as a question of the question table (with a key of the engine) and its details,
-// in the caller's transaction. A failing statement is an OperationError naming the row.
+// Writes every row as a question of the ticket bank (with a key of the engine), its picture stored
+// once however many questions show it, in the caller's transaction. A failing statement is an
+// OperationError naming the row.
 TicketsWritten writeTicketRows(const QSqlDatabase& database, const QList<formats::tickets::Row>& rows,
                                Progress& progress);
 
@@ -48,7 +49,7 @@ struct TicketImport {
     QString file;
     QString pictureFolder; // where the Picture column names files
     formats::csv::Encoding encoding = formats::csv::Encoding::Detect;
-    bool append = false; // without it, the question table and QuestionDetails must be empty
+    bool append = false; // without it, the ticket bank must be empty
 };
 
 struct TicketsImported {

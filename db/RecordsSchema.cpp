@@ -1,8 +1,8 @@
 #include "db/RecordsSchema.h"
 
 #include "db/Errors.h"
-#include "db/QuestionDetails.h"
 #include "db/SqlToolkit.h"
+#include "db/TicketSchema.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -109,18 +109,22 @@ bool needsRecordTables(const QSqlDatabase& database, Dialect dialect)
 {
     return schemaVersion(database, dialect) < kSchemaVersion || !sql::tableExists(database, dialect, attemptsTable()) ||
            !sql::tableExists(database, dialect, answersTable()) ||
-           !sql::tableExists(database, dialect, details::table());
+           !sql::tableExists(database, dialect, tickets::questionsTable()) ||
+           !sql::tableExists(database, dialect, tickets::picturesTable());
 }
 
 QStringList createRecordTables(const QSqlDatabase& database, Dialect dialect, const QString& where)
 {
     QStringList created;
-    for (const QString& table : {attemptsTable(), answersTable(), details::table()}) {
+    for (const QString& table :
+         {attemptsTable(), answersTable(), tickets::questionsTable(), tickets::picturesTable()}) {
         if (!sql::tableExists(database, dialect, table))
             created.append(table);
     }
-    for (const QString& statement : attemptsStatements(dialect) + details::createStatements(dialect))
+    for (const QString& statement : attemptsStatements(dialect) + tickets::createStatements(dialect))
         sql::exec(database, statement, {}, where);
+    // Version 3 kept the tickets in the question table; in the same transaction as the rest.
+    tickets::moveTicketsOutOfQuestionTable(database, dialect, where);
     for (const AddedColumn& column : addedColumns()) {
         if (!columnExists(database, dialect, column.table, column.name))
             sql::exec(database,

@@ -24,13 +24,14 @@ class QSqlDatabase;
 // its Questions and RightAnswers count the main questions only, and Extra marks the answers to
 // the extra questions (1; 0 otherwise).
 //
-// The ticket exam's own data about the questions lives in "QuestionDetails" (QuestionDetails.h),
-// created here with the records.
+// The ticket exam's bank lives in tables of its own (TicketSchema.h), created here with the
+// records; the tickets of a database of version 3 are moved there on its first opening.
 namespace db::records {
 
 // 1: the two exam tables (and the embedded engine's row counts); 2: the exam records;
-// 3: the ticket exam (QuestionDetails, and Mode, Ticket, Passed, Extra in the records).
-inline constexpr int kSchemaVersion = 3;
+// 3: the ticket exam (QuestionDetails, and Mode, Ticket, Passed, Extra in the records);
+// 4: the ticket bank in tables of its own (TicketQuestions, TicketPictures), out of the question table.
+inline constexpr int kSchemaVersion = 4;
 
 inline constexpr auto kModeAll = "ALL";
 inline constexpr auto kModeTickets = "TICKETS";
@@ -50,8 +51,9 @@ int schemaVersion(const QSqlDatabase& database, Dialect dialect);
 // Whether the record tables or the version are missing.
 bool needsRecordTables(const QSqlDatabase& database, Dialect dialect);
 
-// Creates whatever of the record tables (and QuestionDetails) is missing, adds the columns a
-// database of an older version lacks, and sets the version. Runs inside the
+// Creates whatever of the record tables (and the ticket tables) is missing, adds the columns a
+// database of an older version lacks, moves the tickets of version 3 out of the question table, and
+// sets the version. Runs inside the
 // caller's transaction, after the exam tables exist; returns the names of the tables it made.
 // An engine error is a DatabaseError with the engine's message and `where` on a line of its own.
 QStringList createRecordTables(const QSqlDatabase& database, Dialect dialect, const QString& where);

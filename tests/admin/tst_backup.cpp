@@ -94,11 +94,11 @@ Tables readFile(const QString& file)
         const QStringList integrity = integrityOf(db);
         if (integrity != QStringList{u"ok"_s})
             qFatal("integrity check of %s: %s", qPrintable(file), qPrintable(integrity.join(u'\n')));
-        // The ticket exam's details with their pictures' bytes as hex, so that no byte is lost in a text.
-        const QList<std::pair<QString, QString>> selects{
-            {u"UsersU"_s, u"*"_s},
-            {u"Questions"_s, u"*"_s},
-            {u"QuestionDetails"_s, u"QuestionID, Ticket, Number, Answer5, hex(Picture), Comment"_s}};
+        // The ticket bank with its pictures' bytes as hex, so that no byte is lost in a text.
+        const QList<std::pair<QString, QString>> selects{{u"UsersU"_s, u"*"_s},
+                                                         {u"Questions"_s, u"*"_s},
+                                                         {u"TicketQuestions"_s, u"*"_s},
+                                                         {u"TicketPictures"_s, u"ID, Digest, hex(Bytes)"_s}};
         for (const auto& [table, columns] : selects) {
             QSqlQuery q(u"SELECT %1 FROM \"%2\" ORDER BY 1"_s.arg(columns, table), db);
             Rows& rows = tables[table];
@@ -153,10 +153,11 @@ struct ProgramFolder {
         QSqlQuery q(db);
         q.exec(u"INSERT INTO UsersU (NameU, PassU, GroupU) VALUES ('admin', 'x', '1')"_s);
         q.exec(u"INSERT INTO Questions (Question, RightAnswer) VALUES ('Что?', '2')"_s);
-        q.prepare(u"INSERT INTO QuestionDetails (QuestionID, Ticket, Number, Answer5, Picture, Comment) "
-                  "VALUES (1, 1, 1, 'пятый', ?, 'пояснение')"_s);
+        q.prepare(u"INSERT INTO TicketPictures (Digest, Bytes) VALUES ('d1', ?)"_s);
         q.bindValue(0, QByteArray("\x89PNG\r\n\x1a\n\x00\xff", 10));
         q.exec();
+        q.exec(u"INSERT INTO TicketQuestions (Ticket, Number, Question, Answer1, Answer2, Answer5, RightAnswer, "
+               "PictureID, Comment) VALUES (1, 1, 'Куда?', 'налево', 'направо', 'пятый', 5, 1, 'пояснение')"_s);
     }
 };
 
@@ -223,7 +224,9 @@ private slots:
         Tables state;
         state[u"UsersU"_s];
         state[u"Questions"_s];
-        state[u"QuestionDetails"_s]; // the writer places no question in a ticket
+        // The writer changes no ticket.
+        state[u"TicketQuestions"_s] = inCopy.value(u"TicketQuestions"_s);
+        state[u"TicketPictures"_s] = inCopy.value(u"TicketPictures"_s);
         std::optional<qsizetype> match;
         for (qsizetype n = 0; n <= changes.size() && !match; ++n) {
             if (n >= acknowledgedBefore && state == inCopy)
@@ -242,7 +245,8 @@ private slots:
         QTemporaryDir elsewhere;
         const QString copy = elsewhere.filePath(u"monday.sqlite"_s);
         QCOMPARE(run(folder.dir.path(), {u"backup"_s, copy}), admin::kOk);
-        execOn(folder.database(), {u"DELETE FROM Questions"_s, u"UPDATE UsersU SET BestU = '20'"_s});
+        execOn(folder.database(),
+               {u"DELETE FROM Questions"_s, u"DELETE FROM TicketQuestions"_s, u"UPDATE UsersU SET BestU = '20'"_s});
         const Tables changed = readFile(folder.database());
 
         // While a program holds the database open: refused, nothing changed.
@@ -258,10 +262,13 @@ private slots:
         QVERIFY2(run(folder.dir.path(), {u"restore"_s, copy}) == admin::kOk, qPrintable(m_err));
         QCOMPARE(readFile(folder.database()), readFile(copy));
         QCOMPARE(readFile(folder.database()).value(u"Questions"_s).size(), 1);
-        // The details went with their question and came back with it.
-        QCOMPARE(changed.value(u"QuestionDetails"_s).size(), 0);
-        QCOMPARE(readFile(folder.database()).value(u"QuestionDetails"_s).value(1),
-                 (QStringList{u"1"_s, u"1"_s, u"пятый"_s, u"89504E470D0A1A0A00FF"_s, u"пояснение"_s}));
+        // The ticket bank came back with its picture's bytes.
+        QCOMPARE(changed.value(u"TicketQuestions"_s).size(), 0);
+        QCOMPARE(
+            readFile(folder.database()).value(u"TicketQuestions"_s).value(1).mid(2, 8),
+            (QStringList{u"Куда?"_s, u"налево"_s, u"направо"_s, QString(), QString(), u"пятый"_s, u"5"_s, u"1"_s}));
+        QCOMPARE(readFile(folder.database()).value(u"TicketPictures"_s).value(1),
+                 (QStringList{u"d1"_s, u"89504E470D0A1A0A00FF"_s}));
         const QStringList kept = QDir(folder.dir.path()).entryList({u"gai.sqlite.replaced-*"_s}, QDir::Files);
         QCOMPARE(kept.size(), 1);
         QVERIFY2(m_out.contains(kept.constFirst()), qPrintable(m_out));

@@ -1,7 +1,10 @@
 #include "AdminRun.h"
 #include "TempDatabase.h"
 #include "TestEngine.h"
+#include "TicketBankFixture.h"
+#include "VersionThree.h"
 #include "db/Session.h"
+#include "db/TicketSchema.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -16,15 +19,15 @@
 
 using namespace Qt::StringLiterals;
 
-// import-tickets and the ticket places of other imports and copies: questions of the ticket exam
-// with their pictures, from files the tests write, on either engine.
+// import-tickets and the ticket bank of other imports and copies: questions of the ticket exam with
+// their pictures, from files the tests write, on either engine.
 namespace {
 
 const QString kHeader = u"Ticket;Number;Question;Answer1;Answer2;Answer3;Answer4;Answer5;RightAnswer;Picture;"
                         "Comment\r\n"_s;
-const QString kQuestions =
-    u"SELECT \"ID\", \"Question\", \"Answer1\", \"Answer2\", \"Answer3\", \"Answer4\", \"RightAnswer\" "
-    "FROM \"Questions\" ORDER BY \"ID\""_s;
+const QString kTickets =
+    u"SELECT \"ID\", \"Ticket\", \"Number\", \"Question\", \"Answer1\", \"Answer2\", \"Answer3\", "
+    "\"Answer4\", \"Answer5\", \"RightAnswer\", \"Comment\" FROM \"TicketQuestions\" ORDER BY \"ID\""_s;
 
 // A picture as a file holds it: a small PNG of one colour.
 QByteArray png(Qt::GlobalColor colour, int width = 12, int height = 8)
@@ -81,7 +84,8 @@ private slots:
     }
     void cleanup() { m_db.reset(); }
 
-    // Every value of the file reaches the two tables, and each picture's bytes are the file's.
+    // Every value of the file reaches the ticket bank as written (a field left out as no value, an
+    // empty one as empty), and each picture's bytes are the file's, stored once.
     void roundTripWithPictures()
     {
         const QByteArray stop = png(Qt::red);
@@ -103,20 +107,20 @@ private slots:
         QCOMPARE(m_err, QString());
         QCOMPARE(m_out, u"Imported 5 questions in 1 tickets from %1 into %2; 4 of them with a picture (2 picture "
                         "files).\n"_s.arg(csv, description()));
-        QCOMPARE(
-            m_db->exec(kQuestions),
-            (QStringList{u"1|Что означает знак?|Стоп|Въезд запрещён|<null>|<null>|1"_s,
-                         u"2|Кто проезжает первым?|Синий|Красный|Зелёный|Жёлтый|5"_s,
-                         u"3|Тот же знак?|да|нет|<null>|<null>|2"_s, u"4|Два; варианта|верно|неверно|<null>|<null>|2"_s,
-                         u"5|Где ставят знак?|<null>|<null>|Перед перекрёстком|После|4"_s}));
-        QCOMPARE(m_db->exec(u"SELECT \"QuestionID\", \"Ticket\", \"Number\", \"Answer5\", \"Comment\" FROM "
-                            "\"QuestionDetails\" ORDER BY \"QuestionID\""_s),
-                 (QStringList{u"1|2|1|<null>|Знак 2.5\r\nстоп-линия"_s, u"2|2|2|Никто|<null>"_s, u"3|2|3|<null>|"_s,
-                              u"4|2|4|<null>|<null>"_s, u"5|2|5|<null>|Пояснение"_s}));
+        QCOMPARE(m_db->exec(kTickets),
+                 (QStringList{u"1|2|1|Что означает знак?|Стоп|Въезд запрещён|<null>|<null>|<null>|1|Знак 2.5\r\n"
+                              "стоп-линия"_s,
+                              u"2|2|2|Кто проезжает первым?|Синий|Красный|Зелёный|Жёлтый|Никто|5|<null>"_s,
+                              u"3|2|3|Тот же знак?|да|нет|<null>|<null>|<null>|2|"_s,
+                              u"4|2|4|Два; варианта|верно|неверно|<null>|<null>|<null>|2|<null>"_s,
+                              u"5|2|5|Где ставят знак?|<null>|<null>|Перед перекрёстком|После|<null>|4|Пояснение"_s}));
         QCOMPARE(pictures(), (QList<QByteArray>{stop, road, stop, {}, road}));
+        QCOMPARE(m_db->exec(u"SELECT COUNT(*) FROM \"TicketPictures\""_s), QStringList{u"2"_s});
+        // The question table is not the ticket bank.
+        QCOMPARE(m_db->exec(u"SELECT COUNT(*) FROM \"Questions\""_s), QStringList{u"0"_s});
     }
 
-    // Each problem named with its line and column; neither table changes.
+    // Each problem named with its line and column; nothing changes.
     void refusals_data()
     {
         QTest::addColumn<QString>("rows");
@@ -169,13 +173,19 @@ private slots:
             << block(2, 1) + u"2;3;Снова;а;б;;;;1;;\r\n7;2;Занят;а;б;;;;1;;\r\n"_s
             << u"line 7, column Number: ticket 2 has number 3 already (line 4)\n"
                "line 8, column Number: ticket 7 has number 2 in <database> already"_s;
-        QTest::newRow("texts longer than their columns, an empty question")
-            << u"1;1;В;а;б;;;%1;5;;\r\n1;2;;а;б;;;;1;;\r\n1;3;В;а;б;;;;12345678901;;\r\n"_s.arg(QString(256, u'я')) +
-                   u"1;4;В;а;б;;;;1;;\r\n1;5;В;а;б;;;;1;;\r\n"_s
-            << u"line 2, column Answer5: the text is 256 characters long, the column holds 255\n"
+        QTest::newRow("texts longer than the bank holds, an empty question")
+            << u"1;1;В;а;б;;;%1;5;;\r\n1;2;;а;б;;;;1;;\r\n1;3;В;а;б;;;;12345678901;;\r\n"_s.arg(QString(1001, u'я')) +
+                   u"1;4;%1;а;б;;;;1;;%2\r\n1;5;В;а;б;;;;1;;\r\n"_s.arg(QString(1001, u'в'), QString(4001, u'п'))
+            << u"line 2, column Answer5: the text is 1001 characters long, the column holds 1000\n"
                "line 3, column Question: the question text is empty\n"
-               "line 4, column RightAnswer: the text is 11 characters long, the column holds 10\n"
-               "line 4, column RightAnswer: \"12345678901\" names none of the question's options (1 and 2)"_s;
+               "line 4, column RightAnswer: \"12345678901\" names none of the question's options (1 and 2)\n"
+               "line 5, column Question: the text is 1001 characters long, the column holds 1000\n"
+               "line 5, column Comment: the text is 4001 characters long, the column holds 4000"_s;
+        // As long as the official bank's texts, and a character beyond the BMP counted once.
+        QTest::newRow("the longest texts go in")
+            << u"1;1;%1;%1;б;;;;1;;%2\r\n1;2;В;а;б;;;;1;;\r\n1;3;В;а;б;;;;1;;\r\n1;4;В;а;б;;;;1;;\r\n"
+               "1;5;В;а;б;;;;1;;%3\r\n"_s.arg(QString(999, u'я') + u"🚦"_s, QString(4000, u'п'), QString(4001, u'п'))
+            << u"line 6, column Comment: the text is 4001 characters long, the column holds 4000"_s;
         QTest::newRow("fields missing in a row")
             << block(1, 1) + u"1;6;В;а\r\n"_s << u"line 7: 4 fields where the header has 11"_s;
     }
@@ -191,8 +201,8 @@ private slots:
         const QString outside = writeFile(u"outside.png"_s, picture);
         QVERIFY(QFile::link(outside, dir(u"pictures/link.png"_s)));
         seed();
-        const QStringList questions = m_db->exec(kQuestions);
-        const QStringList details = m_db->exec(u"SELECT * FROM \"QuestionDetails\""_s);
+        const QStringList questions = m_db->exec(u"SELECT * FROM \"Questions\""_s);
+        const QStringList tickets = m_db->exec(kTickets);
 
         const QString csv = writeFile(u"tickets.csv"_s, (kHeader + rows.replace(u"<outside>"_s, outside)).toUtf8());
         QCOMPARE(run({u"import-tickets"_s, csv, u"--pictures"_s, dir(u"pictures"_s), u"--append"_s}), admin::kFailed);
@@ -201,11 +211,11 @@ private slots:
                                      .replace(u"<outside>"_s, outside)
                                      .replace(u"<database>"_s, description())));
         QCOMPARE(m_out, QString());
-        QCOMPARE(m_db->exec(kQuestions), questions);
-        QCOMPARE(m_db->exec(u"SELECT * FROM \"QuestionDetails\""_s), details);
+        QCOMPARE(m_db->exec(u"SELECT * FROM \"Questions\""_s), questions);
+        QCOMPARE(m_db->exec(kTickets), tickets);
     }
 
-    // Without --append both tables must be empty; with it, the questions get keys after those
+    // Without --append the ticket bank must be empty; with it, the questions get keys after those
     // present, and a block is complete with the numbers the database holds already.
     void appendAddsToWhatIsThere()
     {
@@ -215,17 +225,18 @@ private slots:
                                          "7;4;Четвёртый;а;б;;;;2;;\r\n"_s)
                                   .toUtf8());
         QCOMPARE(run({u"import-tickets"_s, csv}), admin::kFailed);
-        QCOMPARE(m_err, u"gai-admin: nothing was imported: Questions in %1 holds 2 questions already; import into "
-                        "empty tables, or add them with --append\n"_s.arg(description()));
-        QCOMPARE(m_db->exec(u"SELECT COUNT(*) FROM \"Questions\""_s), QStringList{u"2"_s});
+        QCOMPARE(m_err, u"gai-admin: nothing was imported: TicketQuestions in %1 holds 1 questions already; import "
+                        "into an empty ticket bank, or add them with --append\n"_s.arg(description()));
+        QCOMPARE(m_db->exec(u"SELECT COUNT(*) FROM \"TicketQuestions\""_s), QStringList{u"1"_s});
 
         QCOMPARE(run({u"import-tickets"_s, csv, u"--append"_s}), admin::kOk);
         QCOMPARE(m_out, u"Imported 4 questions in 1 tickets from %1 into %2; 0 of them with a picture (0 picture "
                         "files).\n"_s.arg(csv, description()));
-        QCOMPARE(m_db->exec(u"SELECT q.\"ID\", q.\"Question\", d.\"Ticket\", d.\"Number\" FROM \"Questions\" q LEFT "
-                            "JOIN \"QuestionDetails\" d ON d.\"QuestionID\" = q.\"ID\" ORDER BY q.\"ID\""_s),
-                 (QStringList{u"1|Без билета|<null>|<null>"_s, u"2|Билет 7, вопрос 2|7|2"_s, u"3|Первый|7|1"_s,
-                              u"4|Третий|7|3"_s, u"5|Пятый|7|5"_s, u"6|Четвёртый|7|4"_s}));
+        QCOMPARE(m_db->exec(u"SELECT \"ID\", \"Question\", \"Ticket\", \"Number\" FROM \"TicketQuestions\" ORDER BY "
+                            "\"ID\""_s),
+                 (QStringList{u"702|Билет 7, вопрос 2|7|2"_s, u"703|Первый|7|1"_s, u"704|Третий|7|3"_s,
+                              u"705|Пятый|7|5"_s, u"706|Четвёртый|7|4"_s}));
+        QCOMPARE(m_db->exec(u"SELECT \"Question\" FROM \"Questions\""_s), QStringList{u"Без билета"_s});
     }
 
     // What the LMS exports keeps its pictures when --ticket gives the questions a place; without a
@@ -240,8 +251,9 @@ private slots:
             << QStringList{u"--ticket"_s, u"4"_s}
             << u"Imported 5 questions from <file> into <database>.\nThey are numbers 1 to 5 of ticket 4; 2 of them "
                "with a picture.\n"_s
-            << QStringList{u"1|4|1|<null>|Стоп-линия"_s, u"2|4|2|<null>|<null>"_s, u"3|4|3|<null>|<null>"_s,
-                           u"4|4|4|<null>|<null>"_s, u"5|4|5|<null>|<null>"_s};
+            << QStringList{u"4|1|Первый: что означает знак?|Стоп-линия"_s, u"4|2|Второй: что означает знак?|<null>"_s,
+                           u"4|3|Третий: что означает знак?|<null>"_s, u"4|4|Четвёртый: что означает знак?|<null>"_s,
+                           u"4|5|Пятый: что означает знак?|<null>"_s};
         QTest::newRow("no place")
             << QStringList{}
             << u"Imported 5 questions from <file> into <database>.\nThe pictures of 2 questions were left out: "
@@ -268,12 +280,13 @@ private slots:
         QCOMPARE(run(QStringList{u"import-questions"_s, xml} + options), admin::kOk);
         QCOMPARE(m_err, QString());
         QCOMPARE(m_out, out.replace(u"<file>"_s, xml).replace(u"<database>"_s, description()));
-        // The image in the HTML is the picture, not a character of the text.
-        QCOMPARE(m_db->exec(u"SELECT \"Question\", \"RightAnswer\" FROM \"Questions\" WHERE \"ID\" = 3"_s),
-                 QStringList{u"Третий: что означает знак?|1"_s});
-        QCOMPARE(m_db->exec(u"SELECT \"QuestionID\", \"Ticket\", \"Number\", \"Answer5\", \"Comment\" FROM "
-                            "\"QuestionDetails\" ORDER BY \"QuestionID\""_s),
+        // The image in the HTML is the picture, not a character of the text; placed in a ticket, the
+        // questions go into the ticket bank, and otherwise into the question table.
+        QCOMPARE(m_db->exec(u"SELECT \"Ticket\", \"Number\", \"Question\", \"Comment\" FROM \"TicketQuestions\" ORDER "
+                            "BY \"ID\""_s),
                  details);
+        QCOMPARE(m_db->exec(u"SELECT \"Question\", \"RightAnswer\" FROM \"Questions\" ORDER BY \"ID\""_s).value(2),
+                 details.isEmpty() ? u"Третий: что означает знак?|1"_s : QString());
         if (!details.isEmpty())
             QCOMPARE(pictures(), (QList<QByteArray>{sign, {}, crossing, {}, {}}));
     }
@@ -310,7 +323,7 @@ private slots:
         QCOMPARE(run({u"import-questions"_s, xml, u"--ticket"_s, u"7"_s}), admin::kFailed);
         QCOMPARE(m_err, u"gai-admin: nothing was imported from %1:\n%2\n"_s.arg(xml, problems));
         QCOMPARE(m_db->exec(u"SELECT COUNT(*) FROM \"Questions\""_s), QStringList{u"0"_s});
-        QCOMPARE(m_db->exec(u"SELECT COUNT(*) FROM \"QuestionDetails\""_s), QStringList{u"0"_s});
+        QCOMPARE(m_db->exec(u"SELECT COUNT(*) FROM \"TicketQuestions\""_s), QStringList{u"0"_s});
     }
 
     void badArgumentsAreRefused_data()
@@ -344,35 +357,66 @@ private slots:
         QCOMPARE(m_err, u"gai-admin: no pictures folder %1\n"_s.arg(dir(u"нет"_s)));
     }
 
-    // An office moving to the server keeps its tickets: copy takes the details along, pictures
-    // byte for byte.
+    // An office moving to the server keeps its tickets: copy takes the ticket bank along, pictures
+    // byte for byte, whether the source file is of today or of the version that kept the tickets in
+    // the question table.
+    void copyTakesTheTickets_data()
+    {
+        QTest::addColumn<bool>("versionThree");
+        QTest::newRow("a file of today") << false;
+        QTest::newRow("a file of version 3") << true;
+    }
+
     void copyTakesTheTickets()
     {
+        QFETCH(bool, versionThree);
         QTemporaryDir source;
         const QByteArray sign = png(Qt::green);
         {
             db::Session session; // no gai.conf: the embedded file, whatever engine the run tests
-            db::registerAlias(session, u"GAI"_s, source.path(), u"PARADOX"_s);
-            QSqlDatabase db = session.connection(u"GAI"_s).database();
+            QSqlDatabase db = db::openOfficeDatabase(session, source.path()).database();
             QSqlQuery q(db);
             QVERIFY(q.exec(u"INSERT INTO \"Questions\" VALUES (3, 'Вне билетов', 'а', 'б', 'в', 'г', '1')"_s));
-            QVERIFY(q.exec(u"INSERT INTO \"Questions\" VALUES (8, 'Знак?', 'а', 'б', NULL, NULL, '5')"_s));
-            QVERIFY(q.exec(u"INSERT INTO \"Questions\" VALUES (9, 'Кто первый?', 'а', 'б', NULL, NULL, '2')"_s));
-            QVERIFY(q.prepare(u"INSERT INTO \"QuestionDetails\" VALUES (8, 12, 20, ?, ?, 'Пояснение')"_s));
-            q.bindValue(0, QString(300, u'ж')); // longer than the server's column
-            q.bindValue(1, sign);
-            QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
-            QVERIFY(q.exec(u"INSERT INTO \"QuestionDetails\" VALUES (9, 1, 1, NULL, NULL, NULL)"_s));
+            versionthree::TicketQuestion eight{
+                8, 12, 20, u"Знак?"_s, {u"а"_s, u"б"_s, QString(), QString(), u"д"_s}, u"5"_s, sign, u"Пояснение"_s};
+            versionthree::TicketQuestion nine{9, 1, 1, u"Кто первый?"_s, {u"а"_s, u"б"_s}, u"2"_s, {}, QString()};
+            if (versionThree) {
+                versionthree::turnBack(db, false);
+                versionthree::addTicketQuestion(db, eight);
+                versionthree::addTicketQuestion(db, nine);
+            } else {
+                for (const versionthree::TicketQuestion& t : {eight, nine}) {
+                    QVariant picture;
+                    if (!t.picture.isEmpty())
+                        picture = db::tickets::storePicture(db, t.picture);
+                    QVERIFY(q.prepare(u"INSERT INTO \"TicketQuestions\" (\"ID\", \"Ticket\", \"Number\", \"Question\", "
+                                      "\"Answer1\", \"Answer2\", \"Answer5\", \"RightAnswer\", \"PictureID\", "
+                                      "\"Comment\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s));
+                    const QVariantList values{t.id,
+                                              t.ticket,
+                                              t.number,
+                                              t.text,
+                                              t.answers.value(0),
+                                              t.answers.value(1),
+                                              t.answers.value(4),
+                                              t.rightAnswer.toInt(),
+                                              picture,
+                                              t.comment};
+                    for (int i = 0; i < values.size(); ++i)
+                        q.bindValue(i, values.at(i));
+                    QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+                }
+            }
         }
         QCOMPARE(run({u"copy"_s, source.path()}), admin::kOk);
         QCOMPARE(m_err, QString());
-        QCOMPARE(m_out, u"Copied 0 users and 3 questions from %1 to %2.\nCopied the ticket places of 2 questions, "
-                        "with their pictures.\nTexts longer than their column, cut to its size: 1.\n"_s.arg(
+        QCOMPARE(m_out, u"Copied 0 users and 1 questions from %1 to %2.\nCopied 2 questions of the ticket bank, "
+                        "with their pictures.\n"_s.arg(
                             QDir::toNativeSeparators(QDir(source.path()).filePath(u"gai.sqlite"_s)), description()));
-        QCOMPARE(m_db->exec(u"SELECT \"QuestionID\", \"Ticket\", \"Number\", \"Answer5\", \"Comment\" FROM "
-                            "\"QuestionDetails\" ORDER BY \"QuestionID\""_s),
-                 (QStringList{u"8|12|20|%1|Пояснение"_s.arg(QString(255, u'ж')), u"9|1|1|<null>|<null>"_s}));
+        QCOMPARE(m_db->exec(kTickets), (QStringList{u"8|12|20|Знак?|а|б|<null>|<null>|д|5|Пояснение"_s,
+                                                    u"9|1|1|Кто первый?|а|б|<null>|<null>|<null>|2|<null>"_s}));
         QCOMPARE(pictures(), (QList<QByteArray>{sign, {}}));
+        QCOMPARE(m_db->exec(u"SELECT \"ID\", \"Question\" FROM \"Questions\""_s), QStringList{u"3|Вне билетов"_s});
     }
 
 private:
@@ -387,20 +431,26 @@ private:
         return path;
     }
 
-    // One question outside the tickets and number 2 of ticket 7.
+    // One question of the question table, and number 2 of ticket 7 in the ticket bank (key 702).
     void seed() const
     {
         m_db->addQuestion(u"Без билета"_s, {u"а"_s, u"б"_s, u"в"_s, u"г"_s}, u"1"_s);
-        m_db->addQuestion(u"Билет 7, вопрос 2"_s, {u"а"_s, u"б"_s}, u"1"_s);
-        m_db->exec(u"INSERT INTO \"QuestionDetails\" (\"QuestionID\", \"Ticket\", \"Number\") VALUES (2, 7, 2)"_s);
+        ticketbank::Question q;
+        q.ticket = 7;
+        q.number = 2;
+        q.text = u"Билет 7, вопрос 2"_s;
+        q.answers = QStringList{u"а"_s, u"б"_s};
+        q.rightAnswer = u"1"_s;
+        ticketbank::addQuestion(*m_db, q);
     }
 
-    // The pictures of QuestionDetails in key order, read as bytes (empty for none).
+    // The pictures of the ticket bank's questions in key order, read as bytes (empty for none).
     QList<QByteArray> pictures() const
     {
-        const QString hex = testengine::isPostgres() ? u"encode(\"Picture\", 'hex')"_s : u"hex(\"Picture\")"_s;
+        const QString hex = testengine::isPostgres() ? u"encode(p.\"Bytes\", 'hex')"_s : u"hex(p.\"Bytes\")"_s;
         QList<QByteArray> result;
-        for (const QString& row : m_db->exec(u"SELECT %1 FROM \"QuestionDetails\" ORDER BY \"QuestionID\""_s.arg(hex)))
+        for (const QString& row : m_db->exec(u"SELECT %1 FROM \"TicketQuestions\" t LEFT JOIN \"TicketPictures\" p ON "
+                                             "p.\"ID\" = t.\"PictureID\" ORDER BY t.\"ID\""_s.arg(hex)))
             result.append(row == u"<null>"_s ? QByteArray() : QByteArray::fromHex(row.toLatin1()));
         return result;
     }

@@ -1,5 +1,5 @@
-#include "db/QuestionDetails.h"
 #include "db/Schema.h"
+#include "db/TicketSchema.h"
 #include "formats/QuestionRows.h"
 #include "formats/TicketRows.h"
 
@@ -24,15 +24,17 @@ private slots:
         QCOMPARE(formats::bank::keyColumn(), questions.columns.at(db::schema::kKeyColumn).name);
     }
 
-    void ticketFilesNameTheDetailsColumns()
+    void ticketFilesNameTheTicketBanksColumns()
     {
         namespace tickets = formats::tickets;
-        const QStringList details = db::details::columns();
-        QCOMPARE(tickets::ticketColumn(), details.at(db::details::Ticket));
-        QCOMPARE(tickets::numberColumn(), details.at(db::details::Number));
-        QCOMPARE(tickets::answer5Column(), details.at(db::details::Answer5));
-        QCOMPARE(tickets::pictureColumn(), details.at(db::details::Picture));
-        QCOMPARE(tickets::commentColumn(), details.at(db::details::Comment));
+        const QStringList bank = db::tickets::columns();
+        QCOMPARE(tickets::ticketColumn(), bank.at(db::tickets::Ticket));
+        QCOMPARE(tickets::numberColumn(), bank.at(db::tickets::Number));
+        QCOMPARE(tickets::answer5Column(), bank.at(db::tickets::Answer5));
+        QCOMPARE(tickets::commentColumn(), bank.at(db::tickets::Comment));
+        for (int c = 0; c < formats::bank::columns().size(); ++c)
+            QCOMPARE(formats::bank::columns().at(c),
+                     bank.at(c == formats::bank::kRightColumn ? db::tickets::RightAnswer : db::tickets::Question + c));
     }
 };
 

@@ -27,7 +27,8 @@ namespace {
 enum class Operation { OldTables, Users, Questions, Tickets, Copy };
 
 // The tables an operation may write, as they stand: every row, in key order.
-const QStringList kTables{u"UsersU"_s, u"Questions"_s, u"QuestionDetails"_s, u"Attempts"_s, u"AttemptAnswers"_s};
+const QStringList kTables{u"UsersU"_s,         u"Questions"_s, u"TicketQuestions"_s,
+                          u"TicketPictures"_s, u"Attempts"_s,  u"AttemptAnswers"_s};
 
 QByteArray utf8Csv(const QStringList& lines)
 {
@@ -88,9 +89,9 @@ private slots:
         // Past two batches of the question writer.
         QTest::newRow("questions, the 150th of 300")
             << Operation::Questions << u"Questions"_s << u"Question"_s << u"Вопрос 150"_s;
-        // The question went in, its details are refused.
-        QTest::newRow("tickets, the details of the twelfth question")
-            << Operation::Tickets << u"QuestionDetails"_s << u"Comment"_s << u"Пояснение 12"_s;
+        // Eleven went in, the twelfth is refused.
+        QTest::newRow("tickets, the twelfth question")
+            << Operation::Tickets << u"TicketQuestions"_s << u"Comment"_s << u"Пояснение 12"_s;
         // The users and questions went in, the records are refused.
         QTest::newRow("copy, the second recorded attempt")
             << Operation::Copy << u"Attempts"_s << u"AttemptKey"_s << u"key-2"_s;

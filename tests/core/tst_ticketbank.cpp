@@ -124,7 +124,7 @@ private slots:
         QCOMPARE(q.number, 8);
         QCOMPARE(optionsOf(q), options);
         QCOMPARE(q.rightAnswer, rightAnswer);
-        QCOMPARE(q.rightAnswerText, right);
+        QCOMPARE(q.rightAnswerText, QString::number(rightAnswer));
     }
 
     // Everything of a question reaches the exam as stored: the picture's bytes as they are, the
@@ -153,7 +153,7 @@ private slots:
         addRow(database, plainRow(2, 12));
         addRow(database, plainRow(2, 13));
         addRow(database, plainRow(2, 14));
-        // A question without details is not part of the bank.
+        // A question of the question table is not part of the bank.
         database.addQuestion(u"Без билета"_s, {u"a"_s, u"b"_s}, u"1"_s);
 
         const Bank bank = loadBank(database.session().connection(u"GAI"_s));
@@ -179,10 +179,11 @@ private slots:
         QCOMPARE(q.comment, u"Знак «Уступите дорогу» — пункт 2.4."_s);
         QCOMPARE(optionsOf(q), u"1=Налево 2=Направо 5=Прямо"_s);
         QCOMPARE(q.rightAnswer, 5);
-        QCOMPARE(q.id,
-                 database.exec(u"SELECT \"ID\" FROM \"Questions\" WHERE \"Question\" = ?"_s, {u"Билет 5, вопрос 13"_s})
-                     .value(0)
-                     .toLongLong());
+        QCOMPARE(
+            q.id,
+            database.exec(u"SELECT \"ID\" FROM \"TicketQuestions\" WHERE \"Question\" = ?"_s, {u"Билет 5, вопрос 13"_s})
+                .value(0)
+                .toLongLong());
         const TicketQuestion& plain = bank.groups.at(2).at(0).questions.at(3);
         QVERIFY(plain.picture.isEmpty());
         QVERIFY(plain.comment.isEmpty());

@@ -407,8 +407,9 @@ private slots:
         QCOMPARE(triesAndBest(program.database()), u"0|0"_s);
     }
 
-    // The switch: without it (or with MODE=ALL) "Экзамен" opens the exam over every question as
-    // always; with it the ticket exam. Either way the access is checked first.
+    // The switch: without it (or with MODE=ALL) "Экзамен" opens the exam over every question of the
+    // question table as always, which never asks the ticket bank's; with it the ticket exam. Either
+    // way the access is checked first.
     void modeSwitch_data()
     {
         QTest::addColumn<QByteArray>("settings");
@@ -434,14 +435,15 @@ private slots:
         ProgramFixture program(settings);
         addExaminee(program, access);
         ticketbank::addStandardTickets(program.database(), 1, 2);
+        program.database().addQuestion(u"Вопрос таблицы"_s, {u"а"_s, u"б"_s, u"в"_s, u"г"_s}, u"2"_s);
         const bool allowed = boxes.isEmpty();
         QVERIFY(runSignedIn(kLogin, kPassword, [&] {
             Form1->N2->trigger();
             QCOMPARE(windowOpen(ticketForm()), allowed && tickets);
             QCOMPARE(windowOpen(Form3), allowed && !tickets);
             if (allowed && !tickets) {
-                QCOMPARE(Form3->Label1->text(), u"Билет 1, вопрос 1"_s);
-                QCOMPARE(Form3->RadioButton4->text(), u"1.1.4"_s);
+                QCOMPARE(Form3->Label1->text(), u"Вопрос таблицы"_s);
+                QCOMPARE(Form3->RadioButton4->text(), u"г"_s);
             }
         }));
         QCOMPARE(program.boxes().shown, boxes);

@@ -48,6 +48,11 @@ std::unique_ptr<db::Session> TempDatabase::newWorkstation() const
     return session;
 }
 
+QSqlDatabase TempDatabase::secondConnection() const
+{
+    return QSqlDatabase::database(m_otherName, false);
+}
+
 QStringList TempDatabase::exec(const QString& sql, const QVariantList& values) const
 {
     // A connection that a restart of the test server took is opened again first.

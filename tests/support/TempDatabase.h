@@ -4,6 +4,7 @@
 #include "db/Session.h"
 
 #include <QDir>
+#include <QSqlDatabase>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
@@ -30,6 +31,9 @@ public:
     QString serverDatabase() const { return m_server ? m_server->name() : QString(); }
     QString folder() const { return m_dir.path(); }
     QString file() const { return m_dir.filePath(db::Session::embeddedFileName()); }
+
+    // The second connection itself, for a helper of the database layer that takes one.
+    QSqlDatabase secondConnection() const;
 
     // Runs a statement on the second connection; returns every row, fields joined by '|'.
     QStringList exec(const QString& sql, const QVariantList& values = {}) const;

@@ -1,5 +1,7 @@
 #include "TicketBankFixture.h"
 
+#include "db/TicketSchema.h"
+
 using namespace Qt::StringLiterals;
 
 namespace ticketbank {
@@ -7,15 +9,26 @@ namespace ticketbank {
 void addQuestion(const TempDatabase& database, const Question& q)
 {
     const qint64 id = qint64(q.ticket) * 100 + q.number;
-    database.exec(
-        u"INSERT INTO \"Questions\" (\"ID\", \"Question\", \"Answer1\", \"Answer2\", \"Answer3\", "
-        "\"Answer4\", \"RightAnswer\") VALUES (?,?,?,?,?,?,?)"_s,
-        {id, q.text, q.answers.value(0), q.answers.value(1), q.answers.value(2), q.answers.value(3), q.rightAnswer});
-    // A null picture, not empty bytes, where there is none: as the import writes it.
-    database.exec(u"INSERT INTO \"QuestionDetails\" (\"QuestionID\", \"Ticket\", \"Number\", \"Answer5\", "
-                  "\"Picture\", \"Comment\") VALUES (?,?,?,?,?,?)"_s,
-                  {id, q.ticket, q.number, q.answers.value(4),
-                   q.picture.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(q.picture), q.comment});
+    // No option, no picture and no comment are no values, as the import writes them.
+    QVariantList values{id, q.ticket, q.number, q.text};
+    for (int i = 0; i < 5; ++i) {
+        const QString answer = q.answers.value(i);
+        values.append(answer.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(answer));
+    }
+    bool ok = false;
+    const int right = q.rightAnswer.toInt(&ok);
+    values.append(ok ? right : 0);
+    values.append(q.picture.isEmpty() ? QVariant(QMetaType::fromType<qlonglong>())
+                                      : QVariant(db::tickets::storePicture(database.secondConnection(), q.picture)));
+    values.append(q.comment.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(q.comment));
+    database.exec(u"INSERT INTO \"TicketQuestions\" (\"ID\", \"Ticket\", \"Number\", \"Question\", \"Answer1\", "
+                  "\"Answer2\", \"Answer3\", \"Answer4\", \"Answer5\", \"RightAnswer\", \"PictureID\", \"Comment\") "
+                  "VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"_s,
+                  values);
+    // Keys written by hand, as a copy writes them: the server's generator goes on after the highest.
+    if (testengine::isPostgres())
+        database.exec(u"SELECT setval(pg_get_serial_sequence('\"TicketQuestions\"', 'ID'), (SELECT MAX(\"ID\") FROM "
+                      "\"TicketQuestions\"))"_s);
 }
 
 Question standardQuestion(int ticket, int number, const QByteArray& picture)

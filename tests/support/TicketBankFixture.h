@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-// Ticket questions for tests: rows of the question table with their details.
+// Ticket questions for tests: rows of the ticket bank, pictures stored once.
 namespace ticketbank {
 
 struct Question {
@@ -14,13 +14,12 @@ struct Question {
     int number = 1; // 1 to 20
     QString text;
     QStringList answers; // Answer1 ... Answer5; empty texts leave an option out
-    QString rightAnswer; // as the question table holds it
+    QString rightAnswer; // the number of the right option
     QByteArray picture;  // image bytes; empty for none
     QString comment;
 };
 
-// Adds one question to Questions and its details to QuestionDetails, with the key
-// ticket * 100 + number.
+// Adds one question to the ticket bank, with the key ticket * 100 + number.
 void addQuestion(const TempDatabase& database, const Question& question);
 
 // The question of `ticket` and `number` as standardTickets() writes it: "Билет T, вопрос N";

@@ -10,10 +10,10 @@
 #include "db/Errors.h"
 #include "db/Passwords.h"
 #include "db/Query.h"
-#include "db/QuestionDetails.h"
 #include "db/Schema.h"
 #include "db/Session.h"
 #include "db/SqlToolkit.h"
+#include "db/TicketSchema.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
@@ -79,7 +79,7 @@ int main(int argc, char** argv)
         if (askTickets) {
             db::Session session;
             const QSqlDatabase database = db::openOfficeDatabase(session, args.at(1)).database();
-            return db::sql::countRows(database, db::details::table()) > 0 ? 0 : 1;
+            return db::sql::countRows(database, db::tickets::questionsTable()) > 0 ? 0 : 1;
         }
         db::passwords::setStrength(db::passwords::Strength::Interactive);
         db::Session session;
