@@ -14,7 +14,10 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTimeZone>
 #include <QUrl>
 
@@ -34,6 +37,7 @@ static_assert(kNumberColumn + kQuestionColumn + 2 * kOptionColumn + kVerdictColu
 // Room for a cell's padding and border, in the document's pixels (96 to the inch, whatever the
 // device).
 constexpr double kCellMargin = 10;
+const QString kExamineeSignature = u"Экзаменуемый: ______________________"_s;
 
 QString escaped(const QString& text)
 {
@@ -164,10 +168,35 @@ QString html(const AttemptSummary& a, const QList<AnswerLine>& answers, const QH
             l.correct ? u"да"_s : u"<b>нет</b>"_s);
     }
     h += u"</table><br/><br/>"
-         "<p>Экзаменуемый: ______________________ / %1 /</p><br/>"
+         "<p>%1 / %2 /</p><br/>"
          "<p>Экзаменатор: ______________________ / ______________________ /</p>"
-         "</body></html>"_s.arg(escaped(a.login));
+         "</body></html>"_s.arg(kExamineeSignature, escaped(a.login));
     return h;
+}
+
+// The page a block ends on. Its lines, not its bounding rectangle: a line the layout moved past a
+// page's end is moved inside the block's layout, which the rectangle does not follow.
+int pageOf(const QTextBlock& block, double pageHeight)
+{
+    const QTextLayout* layout = block.layout();
+    if (layout->lineCount() == 0)
+        return int(layout->position().y() / pageHeight);
+    const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+    return int((layout->position().y() + last.rect().bottom()) / pageHeight);
+}
+
+// Both signatures go on one page: when the page would end between them, the first starts the next.
+void keepSignaturesTogether(QTextDocument& document, double pageHeight)
+{
+    const QTextBlock first = document.find(kExamineeSignature).block();
+    if (!first.isValid())
+        return;
+    document.pageCount(); // lays the document out
+    if (pageOf(first, pageHeight) == pageOf(document.lastBlock(), pageHeight))
+        return;
+    QTextBlockFormat format = first.blockFormat();
+    format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    QTextCursor(first).setBlockFormat(format);
 }
 
 } // namespace
@@ -209,6 +238,7 @@ QString writeProtocol(const AttemptSummary& attempt, const QList<AnswerLine>& an
     // A mistake's picture fills the question's column.
     const int pictureWidth = int(body.width() / writer.resolution() * 96 * kQuestionColumn / 100 - kCellMargin);
     document.setHtml(html(attempt, answers, pictures, pictureWidth));
+    keepSignaturesTogether(document, body.height());
     const int pages = document.pageCount();
     QFont footerFont(u"DejaVu Sans"_s, 8);
     for (int page = 0; page < pages; ++page) {

@@ -139,6 +139,33 @@ private slots:
         QVERIFY(text.contains(u"Страница %1 из %1"_s.arg(pages)));
     }
 
+    // The examinee and the examiner sign on one page, wherever the answers end: exams of every
+    // length from one row to a page and a half more than a page.
+    void signaturesShareAPage()
+    {
+        m_db->addUser(u"ivan"_s, u"x"_s, u"3"_s, u"-1"_s);
+        const int longest = 70;
+        for (int i = 1; i <= longest; ++i)
+            m_db->addQuestion(u"Вопрос %1"_s.arg(i), {u"a"_s, u"b"_s, u"c"_s, u"d"_s}, u"2"_s);
+        const QString file = QDir(m_db->folder()).filePath(u"protocol.pdf"_s);
+        for (int count = 1; count <= longest; ++count) {
+            const qint64 id = takeExam(*m_db, u"ivan"_s, count, count);
+            const AdminRun r = runAdmin(m_db->folder(), {u"protocol"_s, QString::number(id), u"--pdf"_s, file});
+            QCOMPARE(r.status, 0);
+            const QStringList pages = pdffiles::text(file).split(u'\f');
+            auto pageOf = [&](const QString& text) {
+                for (int page = 0; page < pages.size(); ++page) {
+                    if (pages.at(page).contains(text))
+                        return page;
+                }
+                return -1;
+            };
+            const int examinee = pageOf(u"Экзаменуемый: ______"_s);
+            QVERIFY2(examinee >= 0, qPrintable(QString::number(count)));
+            QVERIFY2(examinee == pageOf(u"Экзаменатор: ______"_s), qPrintable(u"%1 answers"_s.arg(count)));
+        }
+    }
+
     void protocolOfTheLastAttemptOfALogin()
     {
         m_db->addUser(u"ivan"_s, u"x"_s, u"3"_s, u"-1"_s);
