@@ -4,6 +4,7 @@
 #include "TempDatabase.h"
 #include "TestEngine.h"
 #include "TicketBankFixture.h"
+#include "core/Protocol.h"
 #include "core/TicketAttempt.h"
 #include "core/TicketExam.h"
 #include "db/TicketSchema.h"
@@ -220,6 +221,21 @@ private slots:
         }
         QCOMPARE(whereShown(pages, kRightAnswersPicture).page, -1);
         QCOMPARE(whereShown(pages, kUnansweredPicture).page, -1);
+    }
+
+    // The protocol the program writes into the office's folder after each exam reads the same
+    // record: the attempt found again by its ID, with its mode and verdict.
+    void protocolIntoTheOfficeFolder()
+    {
+        const qint64 id = takeExam();
+        QTemporaryDir folder;
+        QCOMPARE(core::writeProtocolInto(m_db->secondConnection(), id, folder.path()), QString());
+        const QStringList files = QDir(folder.path()).entryList({u"*.pdf"_s}, QDir::Files);
+        QCOMPARE(files.size(), 1);
+        const QString file = QDir(folder.path()).filePath(files.first());
+        const QString text = pdffiles::text(file);
+        QVERIFY2(text.contains(u"по билетам"_s) && text.contains(u"не сдан"_s), qPrintable(text.left(2000)));
+        QVERIFY(whereShown(pdffiles::pages(file, 36), kMistakesPicture).page >= 0);
     }
 
     // The bank changes after the exam. The protocol keeps the recorded question and shows its
