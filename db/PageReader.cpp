@@ -3,11 +3,10 @@
 #include "db/Errors.h"
 #include "db/Reconnect.h"
 #include "db/SqlToolkit.h"
+#include "db/SqliteCalls.h"
 
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlResult>
 #include <sqlite3.h>
 #include <unordered_map>
 
@@ -119,7 +118,7 @@ public:
         const int first = int(m_whereValues.size()) + 1;
         int rc = SQLITE_OK;
         if (request.kind == PageRead::AfterKey || request.kind == PageRead::BeforeKey) {
-            rc = bind(stmt, first, request.key);
+            rc = sqlite::bind(stmt, first, request.key);
             if (rc == SQLITE_OK)
                 rc = sqlite3_bind_int(stmt, first + 1, request.limit);
         } else {
@@ -158,7 +157,7 @@ private:
     {
         auto found = m_prepared.find(kind);
         if (found != m_prepared.end()) {
-            if (statementOf(found->second.query) == found->second.stmt)
+            if (sqlite::statementOf(found->second.query) == found->second.stmt)
                 return found->second.stmt;
             // Finalized by the driver when its connection closed: compiled again, or the driver's
             // error for a closed connection.
@@ -168,45 +167,15 @@ private:
         q.setForwardOnly(true);
         if (!q.prepare(rowsql::selectPage(m_table, m_whereColumns, kind)))
             sql::fail(q, LockedError::Operation::Read);
-        sqlite3_stmt* stmt = statementOf(q);
+        sqlite3_stmt* stmt = sqlite::statementOf(q);
         if (!stmt)
             return nullptr;
         for (int i = 0; i < m_whereValues.size(); ++i) {
-            if (bind(stmt, i + 1, m_whereValues.at(i)) != SQLITE_OK)
+            if (sqlite::bind(stmt, i + 1, m_whereValues.at(i)) != SQLITE_OK)
                 fail(stmt);
         }
         m_prepared.emplace(kind, Prepared{std::move(q), stmt});
         return stmt;
-    }
-
-    static sqlite3_stmt* statementOf(const QSqlQuery& q)
-    {
-        const QVariant handle = q.result() ? q.result()->handle() : QVariant();
-        if (qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
-            return nullptr;
-        return *static_cast<sqlite3_stmt* const*>(handle.constData());
-    }
-
-    // As the driver binds: text as UTF-16 (kept alive by m_whereValues or the request), integers as
-    // integers, NULL as NULL.
-    static int bind(sqlite3_stmt* stmt, int index, const QVariant& value)
-    {
-        if (value.isNull())
-            return sqlite3_bind_null(stmt, index);
-        switch (value.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-            return sqlite3_bind_int64(stmt, index, value.toLongLong());
-        case QMetaType::QString: {
-            const QString* text = static_cast<const QString*>(value.constData());
-            return sqlite3_bind_text16(stmt, index, text->utf16(), int(text->size() * sizeof(QChar)), SQLITE_STATIC);
-        }
-        default: {
-            const QString text = value.toString();
-            return sqlite3_bind_text16(stmt, index, text.utf16(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
-        }
-        }
     }
 
     // The value the driver would give: integers as qlonglong, NULL as a null text.
