@@ -4,6 +4,7 @@
 #include "db/Reconnect.h"
 #include "db/SqlToolkit.h"
 #include "db/SqliteCalls.h"
+#include "db/Utf8Text.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -201,7 +202,7 @@ private:
             // Made in place: QVariant takes a QString only by copy.
             if (cell.typeId() != QMetaType::QString || cell.isNull())
                 cell = QVariant(QMetaType::fromType<QString>());
-            *static_cast<QString*>(cell.data()) = QString::fromUtf8(text, bytes);
+            assignUtf8(*static_cast<QString*>(cell.data()), QByteArrayView(text, bytes));
             break;
         }
         }
