@@ -36,6 +36,14 @@ int bind(sqlite3_stmt* stmt, int index, const QVariant& value)
         return sqlite3_bind_int64(stmt, index, *static_cast<const qlonglong*>(value.constData()));
     case QMetaType::UInt:
         return sqlite3_bind_int64(stmt, index, *static_cast<const uint*>(value.constData()));
+    case QMetaType::Bool:
+        return sqlite3_bind_int(stmt, index, *static_cast<const bool*>(value.constData()) ? 1 : 0);
+    case QMetaType::Double:
+        return sqlite3_bind_double(stmt, index, *static_cast<const double*>(value.constData()));
+    case QMetaType::QByteArray: {
+        const QByteArray* bytes = static_cast<const QByteArray*>(value.constData());
+        return sqlite3_bind_blob(stmt, index, bytes->constData(), int(bytes->size()), SQLITE_STATIC);
+    }
     case QMetaType::QString: {
         const QString* text = static_cast<const QString*>(value.constData());
         return sqlite3_bind_text16(stmt, index, text->utf16(), int(text->size() * sizeof(QChar)), SQLITE_STATIC);

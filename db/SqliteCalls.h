@@ -19,9 +19,9 @@ sqlite3* handleOf(const QSqlDatabase& database);
 // The driver finalizes it when the query is prepared again or its connection closes.
 sqlite3_stmt* statementOf(const QSqlQuery& query);
 
-// Binds a value as the driver does: text as UTF-16, integers as integers, NULL as NULL, anything
-// else as its text. Text held by `value` is bound in place and must outlive the statement's run.
-// Returns the engine's result code.
+// Binds a value as the driver does: text as UTF-16, integers and truth values as integers, real
+// numbers as reals, bytes as a blob, NULL as NULL, anything else as its text. Text and bytes held
+// by `value` are bound in place and must outlive the statement's run. Returns the engine's code.
 int bind(sqlite3_stmt* stmt, int index, const QVariant& value);
 
 } // namespace db::sqlite

@@ -8,6 +8,9 @@
 #include "db/InsertRows.h"
 #include "db/SqlToolkit.h"
 
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -79,6 +82,44 @@ private slots:
         }
         db::sql::insertRows(connection(), u"Rows"_s, kColumns, values, db::LockedError::Operation::Save);
         QCOMPARE(m_db->exec(u"SELECT \"N\", \"Text\", \"Big\" FROM \"Rows\" ORDER BY \"N\""_s), expected);
+    }
+
+    // The embedded engine's own calls bind each kind of value as Qt's driver does, so a row reads
+    // back the same whichever way it was written: same storage class, same value.
+    void everyKindOfValueIsStoredAsTheDriverStoresIt()
+    {
+        if (testengine::isPostgres())
+            QSKIP("the server's rows are written through Qt's driver");
+        const QVariantList values{42,
+                                  qlonglong(-9'000'000'000LL),
+                                  uint(4'000'000'000U),
+                                  true,
+                                  2.5,
+                                  QByteArray("\x00\x01\xFF", 3),
+                                  u"Вопрос «1»"_s,
+                                  QVariant(QMetaType::fromType<QString>()),
+                                  QVariant(QMetaType::fromType<int>()),
+                                  QDateTime(QDate(2026, 12, 15), QTime(9, 30, 1, 250), Qt::UTC)};
+        QStringList columns;
+        for (int c = 0; c < values.size(); ++c)
+            columns.append(u"c%1"_s.arg(c));
+        m_db->exec(u"CREATE TABLE \"Kinds\" (\"Way\" TEXT, %1)"_s.arg(columns.join(u", "_s)));
+
+        QSqlQuery driver(connection());
+        QVERIFY(driver.prepare(
+            u"INSERT INTO \"Kinds\" VALUES ('driver', %1)"_s.arg(QStringList(values.size(), u"?"_s).join(u", "_s))));
+        for (int c = 0; c < values.size(); ++c)
+            driver.bindValue(c, values.at(c));
+        QVERIFY2(driver.exec(), qPrintable(driver.lastError().text()));
+        db::sql::insertRows(connection(), u"Kinds"_s, QStringList{u"Way"_s} + columns,
+                            QVariantList{u"engine"_s} + values, db::LockedError::Operation::Save);
+
+        QStringList stored;
+        for (const QString& column : std::as_const(columns))
+            stored.append(u"typeof(%1) || ':' || quote(%1)"_s.arg(column));
+        const QStringList rows = m_db->exec(u"SELECT %1 FROM \"Kinds\" ORDER BY \"Way\""_s.arg(stored.join(u", "_s)));
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(1), rows.at(0));
     }
 
     void valuesThatMakeNoWholeRowsWriteNothing()
