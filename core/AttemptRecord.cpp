@@ -2,6 +2,7 @@
 
 #include "db/Convert.h"
 #include "db/Errors.h"
+#include "db/InsertRows.h"
 #include "db/Query.h"
 #include "db/Reconnect.h"
 #include "db/RecordsSchema.h"
@@ -32,12 +33,6 @@ std::function<void()>& afterCommit()
 {
     static std::function<void()> hook;
     return hook;
-}
-
-// The engine giving up on a lock is told as a record that was not saved.
-[[noreturn]] void fail(const QSqlQuery& q)
-{
-    db::sql::fail(q, db::LockedError::Operation::Save);
 }
 
 // The ID of the attempt with this key, or 0 when none was written.
@@ -72,30 +67,16 @@ qint64 insertAttempt(const QSqlDatabase& database, const Attempt& attempt, qint6
 
 void insertAnswers(const QSqlDatabase& database, qint64 attemptId, const QList<AnswerRecord>& answers)
 {
-    // Named placeholders: Qt binds a value to a position through a placeholder name it formats
-    // afresh for every value, which made binding half the cost of an exam's record.
-    static const QString attempt = u":attempt"_s, position = u":position"_s, questionId = u":questionId"_s,
-                         question = u":question"_s, chosen = u":chosen"_s, right = u":right"_s, correct = u":correct"_s,
-                         extra = u":extra"_s;
-    QSqlQuery q(database);
-    if (!q.prepare(u"INSERT INTO %1 (\"AttemptID\", \"Position\", \"QuestionID\", \"Question\", \"Chosen\", "
-                   "\"RightAnswer\", \"Correct\", \"Extra\") VALUES (%2, %3, %4, %5, %6, %7, %8, %9)"_s.arg(
-                       quoteIdentifier(db::records::answersTable()), attempt, position, questionId, question, chosen,
-                       right, correct, extra)))
-        fail(q);
+    static const QStringList columns{u"AttemptID"_s, u"Position"_s,    u"QuestionID"_s, u"Question"_s,
+                                     u"Chosen"_s,    u"RightAnswer"_s, u"Correct"_s,    u"Extra"_s};
+    QVariantList values;
+    values.reserve(answers.size() * columns.size());
     for (int i = 0; i < answers.size(); ++i) {
         const AnswerRecord& a = answers.at(i);
-        q.bindValue(attempt, attemptId);
-        q.bindValue(position, i + 1);
-        q.bindValue(questionId, a.questionId);
-        q.bindValue(question, a.question);
-        q.bindValue(chosen, a.chosen);
-        q.bindValue(right, a.rightAnswer);
-        q.bindValue(correct, a.correct ? 1 : 0);
-        q.bindValue(extra, a.extra ? 1 : 0);
-        if (!q.exec())
-            fail(q);
+        values << attemptId << i + 1 << a.questionId << a.question << a.chosen << a.rightAnswer << (a.correct ? 1 : 0)
+               << (a.extra ? 1 : 0);
     }
+    db::sql::insertRows(database, db::records::answersTable(), columns, values, db::LockedError::Operation::Save);
 }
 
 // The user's row leaves the edit the failed transaction began: the change was rolled back or
