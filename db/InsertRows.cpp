@@ -4,7 +4,6 @@
 #include "db/SqliteCalls.h"
 
 #include <QSqlError>
-#include <QSqlQuery>
 #include <algorithm>
 #include <sqlite3.h>
 
@@ -30,45 +29,86 @@ QString insertStatement(const QString& table, const QStringList& columns, int ro
     return statement;
 }
 
-// The engine's last error on `handle`, raised as fail() raises a failed statement of the driver's.
-[[noreturn]] void failOnEngine(sqlite3* handle, const QString& statement, LockedError::Operation operation)
+} // namespace
+
+RowInserter::RowInserter(const QSqlDatabase& database, const QString& table, const QStringList& columns,
+                         LockedError::Operation operation)
+    : m_database(database), m_table(table), m_columns(columns), m_width(columns.size()), m_operation(operation),
+      m_engine(sqlite::handleOf(database)), m_query(database)
 {
-    const int code = sqlite3_extended_errcode(handle);
-    const QSqlError error(u"Unable to execute statement"_s, QString::fromUtf8(sqlite3_errmsg(handle)),
+    if (m_width == 0)
+        throw DatabaseError(u"Writing rows into %1: no columns."_s.arg(table));
+    m_query.setForwardOnly(true);
+    if (!m_engine)
+        return;
+    m_statement = insertStatement(table, columns, 1);
+    const QByteArray utf8 = m_statement.toUtf8();
+    if (sqlite3_prepare_v2(m_engine, utf8.constData(), int(utf8.size()), &m_compiled, nullptr) != SQLITE_OK)
+        failOnEngine();
+}
+
+RowInserter::~RowInserter()
+{
+    sqlite3_finalize(m_compiled);
+}
+
+void RowInserter::failOnEngine()
+{
+    const int code = sqlite3_extended_errcode(m_engine);
+    const QSqlError error(u"Unable to execute statement"_s, QString::fromUtf8(sqlite3_errmsg(m_engine)),
                           QSqlError::StatementError, QString::number(code));
-    logFailure(statement, error);
+    logFailure(m_statement, error);
+    if (m_compiled)
+        sqlite3_reset(m_compiled);
     if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
-        throw LockedError(operation);
+        throw LockedError(m_operation);
     throw DatabaseError(engineText(error));
 }
 
-// On the embedded engine: one statement, compiled once and run for each row through the engine's
-// own calls, which skip the driver's copies and checks of every value. A statement of many rows
-// would save the engine little per row and takes longer to compile than its rows take to write.
-void insertOnEngine(sqlite3* handle, const QString& table, const QStringList& columns, const QVariantList& values,
-                    LockedError::Operation operation)
+void RowInserter::add(const QVariantList& values, qsizetype first)
 {
-    const QString statement = insertStatement(table, columns, 1);
-    const QByteArray utf8 = statement.toUtf8();
-    struct Compiled {
-        sqlite3_stmt* stmt = nullptr;
-        ~Compiled() { sqlite3_finalize(stmt); }
-    } compiled;
-    if (sqlite3_prepare_v2(handle, utf8.constData(), int(utf8.size()), &compiled.stmt, nullptr) != SQLITE_OK)
-        failOnEngine(handle, statement, operation);
-    const int width = int(columns.size());
-    for (qsizetype first = 0; first < values.size(); first += width) {
-        for (int c = 0; c < width; ++c) {
-            if (sqlite::bind(compiled.stmt, c + 1, values.at(first + c)) != SQLITE_OK)
-                failOnEngine(handle, statement, operation);
+    if (first < 0 || values.size() - first < m_width)
+        throw DatabaseError(u"Writing rows into %1: %2 values from %3 for a row of %4 columns."_s.arg(m_table)
+                                .arg(values.size())
+                                .arg(first)
+                                .arg(m_width));
+    if (m_engine) {
+        // Bound in place: the values outlive the step.
+        for (int c = 0; c < m_width; ++c) {
+            if (sqlite::bind(m_compiled, c + 1, values.at(first + c)) != SQLITE_OK)
+                failOnEngine();
         }
-        if (sqlite3_step(compiled.stmt) != SQLITE_DONE)
-            failOnEngine(handle, statement, operation);
-        sqlite3_reset(compiled.stmt);
+        if (sqlite3_step(m_compiled) != SQLITE_DONE)
+            failOnEngine();
+        sqlite3_reset(m_compiled);
+        return;
     }
+    for (qsizetype c = 0; c < m_width; ++c)
+        m_held.append(values.at(first + c));
+    if (heldRows() == kRowsPerInsert)
+        writeHeld();
 }
 
-} // namespace
+void RowInserter::finish()
+{
+    if (!m_held.isEmpty())
+        writeHeld();
+}
+
+void RowInserter::writeHeld()
+{
+    const int count = int(heldRows());
+    if (count != m_prepared) {
+        if (!m_query.prepare(insertStatement(m_table, m_columns, count)))
+            fail(m_query, m_operation);
+        m_prepared = count;
+    }
+    for (qsizetype i = 0; i < m_held.size(); ++i)
+        m_query.bindValue(int(i), m_held.at(i));
+    if (!m_query.exec())
+        fail(m_query, m_operation);
+    m_held.clear();
+}
 
 void insertRows(const QSqlDatabase& database, const QString& table, const QStringList& columns,
                 const QVariantList& values, LockedError::Operation operation)
@@ -78,27 +118,10 @@ void insertRows(const QSqlDatabase& database, const QString& table, const QStrin
         throw DatabaseError(u"Writing rows into %1: %2 values do not make rows of %3 columns."_s.arg(table)
                                 .arg(values.size())
                                 .arg(width));
-    if (sqlite3* handle = sqlite::handleOf(database)) {
-        insertOnEngine(handle, table, columns, values, operation);
-        return;
-    }
-    const qsizetype rows = values.size() / width;
-    QSqlQuery q(database);
-    q.setForwardOnly(true);
-    int prepared = 0; // rows of the statement q holds
-    for (qsizetype first = 0; first < rows; first += kRowsPerInsert) {
-        const int count = int(std::min<qsizetype>(kRowsPerInsert, rows - first));
-        if (count != prepared) {
-            if (!q.prepare(insertStatement(table, columns, count)))
-                fail(q, operation);
-            prepared = count;
-        }
-        const qsizetype offset = first * width;
-        for (qsizetype i = 0; i < count * width; ++i)
-            q.bindValue(int(i), values.at(offset + i));
-        if (!q.exec())
-            fail(q, operation);
-    }
+    RowInserter inserter(database, table, columns, operation);
+    for (qsizetype first = 0; first < values.size(); first += width)
+        inserter.add(values, first);
+    inserter.finish();
 }
 
 } // namespace db::sql
