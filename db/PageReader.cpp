@@ -36,8 +36,8 @@ void setValue(QVariant& cell, sqlite3_stmt* stmt, int column)
         cell = sqlite3_column_double(stmt, column);
         break;
     case SQLITE_BLOB:
-        cell = QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, column)),
-                          sqlite3_column_bytes(stmt, column));
+        cell =
+            QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, column)), sqlite3_column_bytes(stmt, column));
         break;
     default: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
