@@ -116,24 +116,6 @@ void deleteExam(const QSqlDatabase& database, const QString& key)
                   db::LockedError::Operation::Delete);
 }
 
-// The signed-in row the exam was taken under, opened for the record: the user table may hold the
-// login more than once, and the exam belongs to the row it was started by.
-std::unique_ptr<db::Query> userRow(db::Session& session, const RunningExam& exam)
-{
-    auto user = std::make_unique<db::Query>();
-    user->setSession(&session);
-    user->setRequestLive(true);
-    user->addSql(core::signin::statement());
-    user->setParam(u"login"_s, exam.login);
-    user->open();
-    for (int row = 1; row <= user->recordCount(); ++row) {
-        user->moveTo(row);
-        if (user->fieldText(db::schema::users::ID).toLongLong() == exam.userId)
-            return user;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 ExamRunningElsewhere::ExamRunningElsewhere(const QString& login, const QString& workstation, const QDateTime& startedAt)
@@ -145,8 +127,9 @@ ExamRunningElsewhere::ExamRunningElsewhere(const QString& login, const QString& 
 
 void start(const db::Connection& connection, const RunningExam& exam)
 {
+    // One statement, on its own: a start refused by the one-exam index leaves no transaction behind
+    // to roll back, and the hall hears of it after.
     const auto insert = [&] {
-        db::sql::Transaction transaction(connection.database());
         db::sql::exec(connection.database(),
                       u"INSERT INTO %1 (\"ExamKey\", \"UserID\", \"NameU\", \"Workstation\", \"Mode\", \"Ticket\", "
                       "\"StartedAt\", \"Deadline\", \"Questions\", \"Answered\", \"Mistakes\", \"LastActivity\") "
@@ -156,7 +139,6 @@ void start(const db::Connection& connection, const RunningExam& exam)
                        recordTime(exam.lastActivity.isValid() ? exam.lastActivity : exam.startedAt)},
                       db::LockedError::Operation::Save);
         notifyHall(connection, exam.key);
-        transaction.commit();
     };
     try {
         db::withReconnect(connection, kWriting, insert);
@@ -264,7 +246,7 @@ qint64 recordInterrupted(db::Session& session, const db::Connection& connection,
     attempt.passed = false;
     attempt.interrupted = true;
     attempt.mainQuestions = core::tickets::kMainQuestions;
-    std::unique_ptr<db::Query> user = userRow(session, *exam);
+    std::unique_ptr<db::Query> user = core::signin::openUserRow(session, exam->login, exam->userId);
     // Another program may be recording it right now: the key makes the second one find the first,
     // or, when both wrote at once, refuses the second's attempt as a key already there.
     try {

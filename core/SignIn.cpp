@@ -40,6 +40,22 @@ void rehashIfNeeded(db::Query& query, const QString& password)
     query.post();
 }
 
+std::unique_ptr<db::Query> openUserRow(db::Session& session, const QString& login, qint64 userId)
+{
+    auto user = std::make_unique<db::Query>();
+    user->setSession(&session);
+    user->setRequestLive(true);
+    user->addSql(statement());
+    user->setParam(u"login"_s, login);
+    user->open();
+    for (int row = 1; row <= user->recordCount(); ++row) {
+        user->moveTo(row);
+        if (user->fieldText(users::ID).toLongLong() == userId)
+            return user;
+    }
+    return nullptr;
+}
+
 bool noUsers(db::Session& session)
 {
     db::Query all;
