@@ -1,5 +1,6 @@
 #include "admin/AdminTool.h"
 #include "admin/PasswordPrompt.h"
+#include "admin/Progress.h"
 
 #include <QGuiApplication>
 #include <QTextStream>
@@ -22,5 +23,6 @@ int main(int argc, char* argv[])
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     admin::AdminTool tool(out, err, admin::readPasswordFromStandardInput, QCoreApplication::applicationDirPath());
+    tool.setErrorsToTerminal(admin::errorsAreTerminal());
     return tool.run(arguments);
 }

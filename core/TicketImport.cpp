@@ -26,18 +26,21 @@ namespace {
 
 namespace tickets = formats::tickets;
 
-// Where a block's rows are, for a message: "lines 8, 10 and 11", or their origins.
+// Where a block's rows are, for a message: "lines 8, 10 and 11", each row's place where a row
+// and its line part ("row 8 (line 9); row 10 (line 12)"), or their origins.
 QString whereAll(const QList<const Row*>& rows)
 {
     QList<int> lines;
-    QStringList origins;
+    QStringList places;
+    bool apart = false;
     for (const Row* row : rows) {
-        if (!row->question.origin.isEmpty())
-            origins.append(row->question.origin);
-        lines.append(int(row->question.line));
+        const formats::bank::Question& q = row->question;
+        apart = apart || !q.origin.isEmpty() || (q.row > 0 && q.row != q.line);
+        places.append(q.where());
+        lines.append(int(q.line));
     }
-    if (!origins.isEmpty())
-        return origins.join(u"; "_s);
+    if (apart)
+        return places.join(u"; "_s);
     return (lines.size() == 1 ? u"line "_s : u"lines "_s) + listedNumbers(lines);
 }
 
@@ -54,6 +57,7 @@ enum FileColumn {
     Answer5,
     Picture,
     Comment,
+    Key,
     FileColumnCount
 };
 constexpr int kRequired = RightAnswer + 1;
@@ -72,7 +76,8 @@ const QStringList& fileColumns()
                            bank.at(4),
                            tickets::answer5Column(),
                            tickets::pictureColumn(),
-                           tickets::commentColumn()};
+                           tickets::commentColumn(),
+                           formats::bank::keyColumn()};
     }();
     return names;
 }
@@ -90,6 +95,7 @@ QList<Row> readRows(const QByteArray& bytes, formats::csv::Encoding encoding,
             Row row;
             formats::bank::Question& q = row.question;
             q.line = record.line;
+            q.row = record.row;
             if (record.fields.size() != table.header.size()) {
                 problems.add(q.where(),
                              u"%1 fields where the header has %2"_s.arg(record.fields.size()).arg(table.header.size()),
@@ -104,6 +110,7 @@ QList<Row> readRows(const QByteArray& bytes, formats::csv::Encoding encoding,
             for (int a = 0; a < 4; ++a)
                 q.answers[a] = field(answers[a]);
             q.right = field(RightAnswer);
+            q.key = field(Key);
             row.answer5 = field(Answer5);
             row.comment = field(Comment);
             tickets::readPlace(row, field(Ticket), field(Number), problems);
@@ -178,10 +185,12 @@ void checkTicketPlaces(const QList<Row>& rows, const QSet<qint64>& taken, const 
     }
 }
 
-TicketsWritten writeTicketRows(const QSqlDatabase& database, const QList<Row>& rows, Progress& progress)
+TicketsWritten writeTicketRows(const db::Connection& connection, const QList<Row>& rows, Progress& progress,
+                               bool withKeys)
 {
+    const QSqlDatabase database = connection.database();
     QStringList names;
-    for (int c = db::tickets::Ticket; c < db::tickets::ColumnCount; ++c)
+    for (int c = withKeys ? db::tickets::ID : db::tickets::Ticket; c < db::tickets::ColumnCount; ++c)
         names.append(quoteIdentifier(db::tickets::columns().at(c)));
     QSqlQuery insert(database);
     if (!insert.prepare(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(quoteIdentifier(db::tickets::questionsTable()),
@@ -195,6 +204,8 @@ TicketsWritten writeTicketRows(const QSqlDatabase& database, const QList<Row>& r
     for (const Row& row : rows) {
         const formats::bank::Question& q = row.question;
         int at = 0;
+        if (withKeys)
+            insert.bindValue(at++, q.key.toLongLong());
         insert.bindValue(at++, row.ticket);
         insert.bindValue(at++, row.number);
         insert.bindValue(at++, q.text);
@@ -218,6 +229,8 @@ TicketsWritten writeTicketRows(const QSqlDatabase& database, const QList<Row>& r
         progress.update(written.questions);
     }
     progress.finish();
+    if (withKeys && written.questions > 0)
+        db::tickets::keepKeysAhead(database, connection.dialect, u"Database: %1"_s.arg(connection.description));
     written.tickets = tickets.size();
     return written;
 }
@@ -234,19 +247,29 @@ TicketsImported importTickets(const db::Connection& connection, const TicketImpo
 
     const QSqlDatabase database = connection.database();
     db::sql::Transaction transaction(database, u"Database: %1"_s.arg(connection.description));
-    if (!import.append) {
-        const QString questions = db::tickets::questionsTable();
-        if (const qint64 n = db::sql::countRows(database, questions); n > 0)
-            throw OperationError(
-                u"nothing was imported: %1 in %2 holds %3 questions already; import into an empty ticket bank, "
-                "or add them with --append"_s.arg(questions, connection.description)
-                    .arg(n));
-    }
+    const QString questions = db::tickets::questionsTable();
+    const qint64 held = db::sql::countRows(database, questions);
+    if (!import.append && held > 0)
+        throw OperationError(
+            u"nothing was imported: %1 in %2 holds %3 questions already; import into an empty ticket bank, "
+            "or add them with --append"_s.arg(questions, connection.description)
+                .arg(held));
     checkTicketPlaces(rows, ticketPlacesIn(database), connection.description, problems);
+    // Keys from the file are kept where they cannot meet keys of the bank, and only when every row
+    // has one: an export read back gives the bank it came from.
+    bool withKeys = held == 0 && !rows.isEmpty();
+    for (const Row& row : rows)
+        withKeys = withKeys && !row.question.key.trimmed().isEmpty();
+    if (withKeys) {
+        formats::bank::KeyCheck keys;
+        for (const Row& row : rows)
+            keys.check(row.question, problems);
+    }
     if (!problems.isEmpty())
         throw ImportRefused(import.file, problems);
     TicketsImported result;
-    result.written = writeTicketRows(database, rows, progress);
+    result.withKeys = withKeys;
+    result.written = writeTicketRows(connection, rows, progress, withKeys);
     transaction.commit();
     result.pictureFiles = pictures.files();
     return result;

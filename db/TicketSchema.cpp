@@ -154,13 +154,18 @@ qint64 copyQuestionDetails(const QSqlDatabase& from, const QSqlDatabase& to, Dia
                 u"Cannot move ticket question %1: %2\n%3"_s.arg(row.at(ID).toString(), sql::engineText(write), where));
         ++copied;
     }
-    // Keys written by hand: the server's generator goes on after the highest.
-    if (toDialect == Dialect::Postgres && copied > 0)
-        sql::exec(to,
+    if (copied > 0)
+        keepKeysAhead(to, toDialect, where);
+    return copied;
+}
+
+void keepKeysAhead(const QSqlDatabase& database, Dialect dialect, const QString& where)
+{
+    if (dialect == Dialect::Postgres)
+        sql::exec(database,
                   u"SELECT setval(pg_get_serial_sequence('%1', 'ID'), (SELECT MAX(\"ID\") FROM %1))"_s.arg(
                       sql::quoteIdentifier(questionsTable())),
                   {}, where);
-    return copied;
 }
 
 qint64 moveTicketsOutOfQuestionTable(const QSqlDatabase& database, Dialect dialect, const QString& where)

@@ -58,6 +58,10 @@ QStringList createStatements(Dialect dialect);
 // transaction; engine errors are DatabaseErrors.
 qint64 storePicture(const QSqlDatabase& database, const QByteArray& bytes);
 
+// After questions were written with keys of their own: the server's key generator goes on after
+// the highest (the embedded engine's does by itself). In the caller's transaction.
+void keepKeysAhead(const QSqlDatabase& database, Dialect dialect, const QString& where = {});
+
 // Whether the database still has the details table of version 3.
 bool hasQuestionDetails(const QSqlDatabase& database, Dialect dialect);
 

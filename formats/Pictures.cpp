@@ -10,16 +10,99 @@ using namespace Qt::StringLiterals;
 
 namespace formats::pictures {
 
-QString imageProblem(const QByteArray& bytes)
+namespace {
+
+// The formats offices keep their pictures in, as the readers name them, with the name people know.
+struct Known {
+    QByteArray format;
+    QString name;
+};
+const QList<Known>& officeFormats()
+{
+    static const QList<Known> formats{{"png", u"PNG"_s},   {"jpeg", u"JPEG"_s}, {"gif", u"GIF"_s}, {"bmp", u"BMP"_s},
+                                      {"webp", u"WebP"_s}, {"tiff", u"TIFF"_s}, {"svg", u"SVG"_s}};
+    return formats;
+}
+
+QString formatName(const QByteArray& format)
+{
+    for (const Known& known : officeFormats()) {
+        if (known.format == format)
+            return known.name;
+    }
+    return QString::fromLatin1(format).toUpper();
+}
+
+} // namespace
+
+Check check(const QByteArray& bytes)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
+    // No device name, no format given: the readers go by the bytes.
     QImageReader reader(&buffer);
-    // Decoded whole: a picture cut short or damaged past its header fails here, not in the exam.
-    if (reader.read().isNull())
-        return reader.errorString();
-    return {};
+    Check result;
+    if (!reader.canRead()) {
+        result.reason = reader.errorString();
+        return result;
+    }
+    result.format = reader.format();
+    if (reader.read().isNull()) {
+        result.kind = Check::Damaged;
+        result.reason = reader.errorString();
+        return result;
+    }
+    result.kind = Check::Picture;
+    return result;
+}
+
+QByteArray formatOf(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader::imageFormat(&buffer);
+}
+
+QString problem(const QString& name, const Check& check)
+{
+    switch (check.kind) {
+    case Check::Picture:
+        return {};
+    case Check::Damaged:
+        return u"%1 is a %2 picture that does not read whole (%3)"_s.arg(name, formatName(check.format), check.reason);
+    case Check::NoPicture:
+        break;
+    }
+    QStringList names;
+    for (const Known& known : officeFormats())
+        names.append(known.name);
+    QString text =
+        u"%1 is not a picture: no image reader knows its bytes (%2 are read)"_s.arg(name, names.join(u", "_s));
+    if (const QStringList missing = missingFormats(); !missing.isEmpty())
+        text += u"; this installation cannot read %1"_s.arg(missing.join(u", "_s));
+    return text;
+}
+
+QString suffix(const QByteArray& format)
+{
+    if (format.isEmpty())
+        return u"bin"_s;
+    if (format == "jpeg")
+        return u"jpg"_s;
+    return QString::fromLatin1(format);
+}
+
+QStringList missingFormats()
+{
+    const QList<QByteArray> supported = QImageReader::supportedImageFormats();
+    QStringList missing;
+    for (const Known& known : officeFormats()) {
+        if (!supported.contains(known.format))
+            missing.append(known.name);
+    }
+    return missing;
 }
 
 PictureFolder::PictureFolder(const QString& folder)
@@ -59,8 +142,8 @@ QByteArray PictureFolder::read(const bank::Question& question, const QString& co
     if (!file.open(QIODevice::ReadOnly))
         return refuse(u"cannot read %1: %2"_s.arg(QDir::toNativeSeparators(info.filePath()), file.errorString()));
     const QByteArray bytes = file.readAll();
-    if (const QString why = imageProblem(bytes); !why.isEmpty())
-        return refuse(u"%1 is not an image Qt can read (%2)"_s.arg(written, why));
+    if (const QString why = problem(written, check(bytes)); !why.isEmpty())
+        return refuse(why);
     m_read.insert(canonical, bytes);
     return bytes;
 }
