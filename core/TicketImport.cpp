@@ -1,5 +1,6 @@
 #include "core/TicketImport.h"
 
+#include "core/BatchedInsert.h"
 #include "core/QuestionChecks.h"
 #include "db/Schema.h"
 #include "db/Session.h"
@@ -13,6 +14,7 @@
 #include <QMap>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using db::sql::engineText;
@@ -90,6 +92,15 @@ QList<Row> readRows(const QByteArray& bytes, formats::csv::Encoding encoding,
     try {
         const csv::Table table = csv::read(bytes, encoding, fileColumns());
         const QList<int> at = csv::mapHeader(table, fileColumns().mid(0, kRequired), fileColumns().mid(kRequired));
+        if (at.at(Picture) >= 0) {
+            QStringList names;
+            for (const csv::Record& record : table.records) {
+                if (record.fields.size() == table.header.size() &&
+                    !record.fields.at(at.at(Picture)).trimmed().isEmpty())
+                    names.append(record.fields.at(at.at(Picture)).trimmed());
+            }
+            pictures.readAhead(names);
+        }
         rows.reserve(table.records.size());
         for (const csv::Record& record : table.records) {
             Row row;
@@ -191,43 +202,46 @@ TicketsWritten writeTicketRows(const db::Connection& connection, const QList<Row
     const QSqlDatabase database = connection.database();
     QStringList names;
     for (int c = withKeys ? db::tickets::ID : db::tickets::Ticket; c < db::tickets::ColumnCount; ++c)
-        names.append(quoteIdentifier(db::tickets::columns().at(c)));
-    QSqlQuery insert(database);
-    if (!insert.prepare(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(quoteIdentifier(db::tickets::questionsTable()),
-                                                                 names.join(u", "_s),
-                                                                 QStringList(names.size(), u"?"_s).join(u", "_s))))
-        throw OperationError(engineText(insert));
+        names.append(db::tickets::columns().at(c));
+    BatchedInsert insert(database, db::tickets::questionsTable(), names, [&rows](qint64 first, qint64 last) {
+        const QString from = rows.at(first).question.where();
+        return u"the questions of %1"_s.arg(first == last ? from : from + u" to "_s + rows.at(last).question.where());
+    });
+    std::optional<db::tickets::PictureStore> pictures;
 
     progress.begin(u"Writing questions"_s, rows.size());
     TicketsWritten written;
     QSet<int> tickets;
-    for (const Row& row : rows) {
+    QVariantList values;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const Row& row = rows.at(i);
         const formats::bank::Question& q = row.question;
-        int at = 0;
+        values.clear();
         if (withKeys)
-            insert.bindValue(at++, q.key.toLongLong());
-        insert.bindValue(at++, row.ticket);
-        insert.bindValue(at++, row.number);
-        insert.bindValue(at++, q.text);
+            values.append(q.key.toLongLong());
+        values << row.ticket << row.number << q.text;
         // Texts as the file holds them, a field left out as no value: an export gives the file back.
         for (const QString& answer : q.answers)
-            insert.bindValue(at++, textValue(answer));
-        insert.bindValue(at++, textValue(row.answer5));
-        insert.bindValue(at++, rightAnswerOf(q.right));
-        try {
-            insert.bindValue(at++, row.picture.isEmpty() ? QVariant(QMetaType::fromType<qlonglong>())
-                                                         : QVariant(db::tickets::storePicture(database, row.picture)));
-        } catch (const db::DatabaseError& e) {
-            throw OperationError(u"cannot write the picture of %1: %2"_s.arg(q.where(), e.message()));
+            values.append(textValue(answer));
+        values << textValue(row.answer5) << rightAnswerOf(q.right);
+        if (row.picture.isEmpty()) {
+            values.append(QVariant(QMetaType::fromType<qlonglong>()));
+        } else {
+            try {
+                if (!pictures)
+                    pictures.emplace(database);
+                values.append(pictures->store(row.picture));
+            } catch (const db::DatabaseError& e) {
+                throw OperationError(u"cannot write the picture of %1: %2"_s.arg(q.where(), e.message()));
+            }
         }
-        insert.bindValue(at++, textValue(row.comment));
-        if (!insert.exec())
-            throw OperationError(u"cannot write the question of %1: %2"_s.arg(q.where(), engineText(insert)));
-        ++written.questions;
+        values.append(textValue(row.comment));
+        insert.add(values, i);
         written.pictures += row.picture.isEmpty() ? 0 : 1;
         tickets.insert(row.ticket);
-        progress.update(written.questions);
+        progress.update(i + 1);
     }
+    written.questions = insert.finish();
     progress.finish();
     if (withKeys && written.questions > 0)
         db::tickets::keepKeysAhead(database, connection.dialect, u"Database: %1"_s.arg(connection.description));

@@ -49,6 +49,10 @@ QStringList missingFormats();
 class PictureFolder {
 public:
     explicit PictureFolder(const QString& folder);
+    // Reads and checks the files these names (as rows write them) lead to, several at once on the
+    // machine's cores: decoding every picture whole is most of an import's work. read() then
+    // answers from what was read; names it refuses for where they lead are left to it.
+    void readAhead(const QStringList& names);
     // The picture `name` in the folder; on a problem, adds it to `problems` (in the column
     // `column` of `question`'s row) and returns nothing.
     QByteArray read(const bank::Question& question, const QString& column, const QString& name, Problems& problems);
@@ -56,9 +60,19 @@ public:
     qsizetype files() const { return m_read.size(); }
 
 private:
+    // A file read ahead: its bytes and what they are, or why it could not be read.
+    struct Ahead {
+        QByteArray bytes;
+        Check check;
+        QString readError;
+    };
+    // The canonical path `written` leads to inside the folder, or why it leads nowhere there.
+    QString resolve(const QString& written, QString& refusal) const;
+
     QDir m_folder;
     QString m_canonical;
     QHash<QString, QByteArray> m_read; // by canonical path
+    QHash<QString, Ahead> m_ahead;     // by canonical path, until read() takes them
 };
 
 } // namespace formats::pictures
