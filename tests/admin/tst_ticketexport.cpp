@@ -314,6 +314,43 @@ private slots:
         QCOMPARE(m_err, u"gai-admin: %1\nTry gai-admin --help for the commands.\n"_s.arg(message));
     }
 
+    // An export that cannot be written whole leaves no file that names what is not there.
+    void exportFailuresLeaveNoFile_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("pictures"); // empty: the option is not given
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("a folder that is not there")
+            << u"нет/tickets.csv"_s << u"pictures"_s << u"cannot write <dir>/нет/tickets.csv: "_s;
+        QTest::newRow("a pictures folder that is a file")
+            << u"tickets.csv"_s << u"taken"_s << u"cannot make the pictures folder <dir>/taken"_s;
+        QTest::newRow("a text XML cannot carry")
+            << u"tickets.xml"_s << QString()
+            << u"nothing was exported: ticket 5, number 2, column Answer2: the text holds a control character "
+               "that XML cannot carry"_s;
+    }
+
+    void exportFailuresLeaveNoFile()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, pictures);
+        QFETCH(QString, message);
+        const generatedbank::Bank& bank = generatedbank::bank();
+        importBank(bank, ticket(bank, 5));
+        m_db->exec(u"UPDATE \"TicketQuestions\" SET \"Answer2\" = ? WHERE \"Ticket\" = 5 AND \"Number\" = 2"_s,
+                   {u"звонок \u0007"_s});
+        QFile taken(path(u"taken"_s));
+        QVERIFY(taken.open(QIODevice::WriteOnly));
+        taken.close();
+        QStringList arguments{u"export-tickets"_s, path(file)};
+        if (!pictures.isEmpty())
+            arguments << u"--pictures"_s << path(pictures);
+        QCOMPARE(run(arguments), admin::kFailed);
+        QVERIFY2(m_err.startsWith(u"gai-admin: "_s + message.replace(u"<dir>"_s, m_files->path())), qPrintable(m_err));
+        QVERIFY(!QFile::exists(path(file)));
+    }
+
     // export-questions writes the question table; it says where the ticket bank goes.
     void exportQuestionsNamesTheTicketBank()
     {
