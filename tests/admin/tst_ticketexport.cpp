@@ -198,6 +198,13 @@ private slots:
                             .arg(distinct));
         QCOMPARE(bankRows(*m_db, false), expectedRows(bank, bank.questions));
         QCOMPARE(m_db->exec(u"SELECT COUNT(*) FROM \"TicketPictures\""_s), QStringList{QString::number(distinct)});
+        // The shape of an office's bank: how many questions have 2, 3, 4 and 5 options.
+        QStringList given;
+        for (int a = 1; a <= 5; ++a)
+            given.append(u"CASE WHEN TRIM(COALESCE(\"Answer%1\", '')) <> '' THEN 1 ELSE 0 END"_s.arg(a));
+        QCOMPARE(m_db->exec(u"SELECT n, COUNT(*) FROM (SELECT %1 AS n FROM \"TicketQuestions\") o GROUP BY n ORDER BY "
+                            "n"_s.arg(given.join(u" + "_s))),
+                 (QStringList{u"2|18"_s, u"3|656"_s, u"4|124"_s, u"5|2"_s}));
         const QStringList before = bankRows(*m_db, true);
 
         const QString out = path(u"out/bank.csv"_s);
