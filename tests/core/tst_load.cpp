@@ -28,6 +28,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <atomic>
@@ -400,6 +401,10 @@ private slots:
         std::atomic<int> restarts = 0; // counted as each begins: a restart that fails ends the run
         QStringList restartTimes;      // how long each restart took, as pg_ctl waits for it
         if (server) {
+            // The workstations sign in as an exam station's role, as an office sets them up.
+            QTemporaryDir stationFolder;
+            testengine::makeRoleFolder(stationFolder.path(), database.serverDatabase(),
+                                       u"station_"_s + database.serverDatabase(), true);
             std::atomic<int> acknowledged = 0;
             std::atomic<int> running = workstations;
             std::atomic<int> waiting = 0;
@@ -418,7 +423,7 @@ private slots:
             for (int i = 0; i < workstations; ++i) {
                 threads.emplace_back([&, i] {
                     tallies[i] = runWorkstation(
-                        database.folder(), i, rounds, seed, [] {}, beforeRound, acknowledged);
+                        stationFolder.path(), i, rounds, seed, [] {}, beforeRound, acknowledged);
                     --running;
                 });
             }
