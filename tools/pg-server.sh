@@ -28,7 +28,9 @@ pg_setup pg-server
 pg_init "$dir/data"
 listen=127.0.0.1
 [ -n "${GAI_PG_SOCKET_ONLY:-}" ] && listen=
-pg_start "$dir/data" "$dir/server.log" -c listen_addresses=$listen -c max_connections=200
+# Prepared transactions: a test holds rows in one when the hold has to outlast a stop of the server.
+pg_start "$dir/data" "$dir/server.log" -c listen_addresses=$listen -c max_connections=200 \
+    -c max_prepared_transactions=8
 
 # The script tests stop, start and restart the server with.
 {
