@@ -1,6 +1,7 @@
 #include "db/RecordsSchema.h"
 
 #include "db/Errors.h"
+#include "db/RunningSchema.h"
 #include "db/SqlToolkit.h"
 #include "db/TicketSchema.h"
 
@@ -24,8 +25,8 @@ bool columnExists(const QSqlDatabase& database, Dialect dialect, const QString& 
     return q.next() && q.value(0).toBool();
 }
 
-// The columns version 3 added to the records, with their definitions: what a database made by an
-// older program gets with ALTER TABLE. Rows recorded before keep the mode they were taken in.
+// The columns later versions added to the records, with their definitions: what a database made by
+// an older program gets with ALTER TABLE. Rows recorded before keep the mode they were taken in.
 struct AddedColumn {
     QString table;
     QString name;
@@ -39,6 +40,7 @@ QList<AddedColumn> addedColumns()
         {attemptsTable(), u"Ticket"_s, u"TEXT"_s},
         {attemptsTable(), u"Passed"_s, u"INTEGER"_s},
         {answersTable(), u"Extra"_s, u"INTEGER NOT NULL DEFAULT 0"_s},
+        {attemptsTable(), u"Interrupted"_s, u"INTEGER NOT NULL DEFAULT 0"_s},
     };
 }
 
@@ -53,7 +55,8 @@ QStringList attemptsStatements(Dialect dialect)
         u"CREATE TABLE IF NOT EXISTS %1 (\"ID\" %2, \"AttemptKey\" TEXT NOT NULL UNIQUE, \"UserID\" %3 NOT NULL, "
         "\"NameU\" TEXT NOT NULL, \"StartedAt\" TEXT NOT NULL, \"FinishedAt\" TEXT NOT NULL, "
         "\"Workstation\" TEXT NOT NULL, \"Questions\" INTEGER NOT NULL, \"RightAnswers\" INTEGER NOT NULL, "
-        "\"Mode\" TEXT NOT NULL DEFAULT 'ALL', \"Ticket\" TEXT, \"Passed\" INTEGER)"_s.arg(attempts, key, integer),
+        "\"Mode\" TEXT NOT NULL DEFAULT 'ALL', \"Ticket\" TEXT, \"Passed\" INTEGER, "
+        "\"Interrupted\" INTEGER NOT NULL DEFAULT 0)"_s.arg(attempts, key, integer),
         // The lists read newest first, for one login or all of them.
         u"CREATE INDEX IF NOT EXISTS \"Attempts_FinishedAt\" ON %1 (\"FinishedAt\")"_s.arg(attempts),
         u"CREATE INDEX IF NOT EXISTS \"Attempts_NameU\" ON %1 (\"NameU\")"_s.arg(attempts),
@@ -79,8 +82,9 @@ QString answersTable()
 
 QStringList attemptColumns()
 {
-    return {u"ID"_s,          u"AttemptKey"_s, u"UserID"_s,       u"NameU"_s, u"StartedAt"_s, u"FinishedAt"_s,
-            u"Workstation"_s, u"Questions"_s,  u"RightAnswers"_s, u"Mode"_s,  u"Ticket"_s,    u"Passed"_s};
+    return {u"ID"_s,         u"AttemptKey"_s,  u"UserID"_s,     u"NameU"_s,        u"StartedAt"_s,
+            u"FinishedAt"_s, u"Workstation"_s, u"Questions"_s,  u"RightAnswers"_s, u"Mode"_s,
+            u"Ticket"_s,     u"Passed"_s,      u"Interrupted"_s};
 }
 
 QStringList answerColumns()
@@ -110,18 +114,21 @@ bool needsRecordTables(const QSqlDatabase& database, Dialect dialect)
     return schemaVersion(database, dialect) < kSchemaVersion || !sql::tableExists(database, dialect, attemptsTable()) ||
            !sql::tableExists(database, dialect, answersTable()) ||
            !sql::tableExists(database, dialect, tickets::questionsTable()) ||
-           !sql::tableExists(database, dialect, tickets::picturesTable());
+           !sql::tableExists(database, dialect, tickets::picturesTable()) ||
+           !sql::tableExists(database, dialect, running::examsTable()) ||
+           !sql::tableExists(database, dialect, running::answersTable());
 }
 
 QStringList createRecordTables(const QSqlDatabase& database, Dialect dialect, const QString& where)
 {
     QStringList created;
-    for (const QString& table :
-         {attemptsTable(), answersTable(), tickets::questionsTable(), tickets::picturesTable()}) {
+    for (const QString& table : {attemptsTable(), answersTable(), tickets::questionsTable(), tickets::picturesTable(),
+                                 running::examsTable(), running::answersTable()}) {
         if (!sql::tableExists(database, dialect, table))
             created.append(table);
     }
-    for (const QString& statement : attemptsStatements(dialect) + tickets::createStatements(dialect))
+    for (const QString& statement :
+         attemptsStatements(dialect) + tickets::createStatements(dialect) + running::createStatements(dialect))
         sql::exec(database, statement, {}, where);
     // Version 3 kept the tickets in the question table; in the same transaction as the rest.
     tickets::moveTicketsOutOfQuestionTable(database, dialect, where);

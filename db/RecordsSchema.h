@@ -12,7 +12,7 @@ class QSqlDatabase;
 // of the database's layout, so a later program knows what it finds.
 //
 //   Attempts: ID (key), AttemptKey (unique), UserID, NameU, StartedAt, FinishedAt, Workstation,
-//             Questions, RightAnswers, Mode, Ticket, Passed
+//             Questions, RightAnswers, Mode, Ticket, Passed, Interrupted
 //   AttemptAnswers: AttemptID, Position (1, 2, ...), QuestionID, Question, Chosen, RightAnswer,
 //             Correct, Extra; keyed by (AttemptID, Position)
 //
@@ -22,7 +22,9 @@ class QSqlDatabase;
 // A ticket exam also keeps its Ticket (the bank's ticket of each of its four blocks, as
 // "3,12,7,1") and whether it was Passed (1 or 0; NULL for the other mode, which has no verdict);
 // its Questions and RightAnswers count the main questions only, and Extra marks the answers to
-// the extra questions (1; 0 otherwise).
+// the extra questions (1; 0 otherwise). Interrupted (1) marks a ticket exam that never ended on its
+// workstation (killed, its power or network lost, or stopped by the examiner): recorded as failed
+// with the answers it had, by whichever program found it first once its time had run out.
 //
 // The ticket exam's bank lives in tables of its own (TicketSchema.h), created here with the
 // records; the tickets of a database of version 3 are moved there on its first opening.
@@ -30,8 +32,9 @@ namespace db::records {
 
 // 1: the two exam tables (and the embedded engine's row counts); 2: the exam records;
 // 3: the ticket exam (QuestionDetails, and Mode, Ticket, Passed, Extra in the records);
-// 4: the ticket bank in tables of its own (TicketQuestions, TicketPictures), out of the question table.
-inline constexpr int kSchemaVersion = 4;
+// 4: the ticket bank in tables of its own (TicketQuestions, TicketPictures), out of the question table;
+// 5: the running exams (RunningSchema.h) and Interrupted in the records.
+inline constexpr int kSchemaVersion = 5;
 
 inline constexpr auto kModeAll = "ALL";
 inline constexpr auto kModeTickets = "TICKETS";

@@ -224,9 +224,9 @@ private slots:
             for (const QString& sql : {u"INSERT INTO \"UsersU\" VALUES (4, 'ivan', 'h', '3', '-1', '2', '1')"_s,
                                        u"INSERT INTO \"Questions\" VALUES (7, 'Вопрос', 'а', 'б', 'в', 'г', '2')"_s,
                                        u"INSERT INTO \"Attempts\" VALUES (5, 'k5', 4, 'ivan', '2026-03-01T09:00:00Z', "
-                                       "'2026-03-01T09:10:00Z', 'PC-1', 1, 0, 'ALL', NULL, NULL)"_s,
+                                       "'2026-03-01T09:10:00Z', 'PC-1', 1, 0, 'ALL', NULL, NULL, 0)"_s,
                                        u"INSERT INTO \"Attempts\" VALUES (9, 'k9', 4, 'ivan', '2026-03-02T09:00:00Z', "
-                                       "'2026-03-02T09:10:00Z', 'PC-2', 1, 1, 'TICKETS', '3,12,7,1', 1)"_s,
+                                       "'2026-03-02T09:10:00Z', 'PC-2', 1, 0, 'TICKETS', '3,12,7,1', 0, 1)"_s,
                                        u"INSERT INTO \"AttemptAnswers\" VALUES (5, 1, 7, 'Вопрос', 0, '2', 0, 0)"_s,
                                        u"INSERT INTO \"AttemptAnswers\" VALUES (9, 1, 7, 'Вопрос', 2, '2', 1, 1)"_s}) {
                 QSqlQuery q(source);
@@ -237,9 +237,10 @@ private slots:
         QCOMPARE(r.err, QString());
         QCOMPARE(r.status, 0);
         QVERIFY2(r.out.endsWith(u"Copied 2 recorded attempts with 2 answers.\n"_s), qPrintable(r.out));
-        QCOMPARE(m_db->exec(u"SELECT * FROM \"Attempts\" ORDER BY \"ID\""_s),
-                 (QStringList{u"5|k5|4|ivan|2026-03-01T09:00:00Z|2026-03-01T09:10:00Z|PC-1|1|0|ALL|<null>|<null>"_s,
-                              u"9|k9|4|ivan|2026-03-02T09:00:00Z|2026-03-02T09:10:00Z|PC-2|1|1|TICKETS|3,12,7,1|1"_s}));
+        QCOMPARE(
+            m_db->exec(u"SELECT * FROM \"Attempts\" ORDER BY \"ID\""_s),
+            (QStringList{u"5|k5|4|ivan|2026-03-01T09:00:00Z|2026-03-01T09:10:00Z|PC-1|1|0|ALL|<null>|<null>|0"_s,
+                         u"9|k9|4|ivan|2026-03-02T09:00:00Z|2026-03-02T09:10:00Z|PC-2|1|0|TICKETS|3,12,7,1|0|1"_s}));
         QCOMPARE(m_db->exec(u"SELECT * FROM \"AttemptAnswers\" ORDER BY \"AttemptID\""_s),
                  (QStringList{u"5|1|7|Вопрос|0|2|0|0"_s, u"9|1|7|Вопрос|2|2|1|1"_s}));
         QCOMPARE(takeExam(*m_db, u"ivan"_s, 1, 1), qint64(10));
