@@ -76,6 +76,7 @@ Entry entryOf(const QSqlQuery& q)
     e.rightAnswers = q.value(8).toInt();
     if (!q.value(9).isNull())
         e.passed = q.value(9).toInt() != 0;
+    e.interrupted = q.value(10).toInt() != 0;
     return e;
 }
 
@@ -106,7 +107,7 @@ QList<Entry> Pages::next(int limit)
     }
     c.values.append(limit);
     const QString sql = u"SELECT \"ID\", \"FinishedAt\", \"StartedAt\", \"NameU\", \"Workstation\", \"Mode\", "
-                        "\"Ticket\", \"Questions\", \"RightAnswers\", \"Passed\" FROM "_s +
+                        "\"Ticket\", \"Questions\", \"RightAnswers\", \"Passed\", \"Interrupted\" FROM "_s +
                         table() + whereOf(c.parts) + u" ORDER BY \"FinishedAt\" DESC, \"ID\" DESC LIMIT ?"_s;
     QList<Entry> rows = db::withReconnect(m_connection, kReading, [&] {
         QSqlQuery q = db::sql::exec(m_connection.database(), sql, c.values, db::LockedError::Operation::Read);
@@ -133,11 +134,13 @@ QString modeText(const QString& mode)
     return mode;
 }
 
-QString verdictText(const std::optional<bool>& passed)
+QString verdictText(const std::optional<bool>& passed, bool interrupted)
 {
     if (!passed)
         return {};
-    return *passed ? u"сдан"_s : u"не сдан"_s;
+    if (*passed)
+        return u"сдан"_s;
+    return interrupted ? u"не сдан (прервано)"_s : u"не сдан"_s;
 }
 
 void forEachEntry(const db::Connection& connection, const Filter& filter, const std::function<void(const Entry&)>& each)

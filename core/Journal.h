@@ -41,6 +41,7 @@ struct Entry {
     int questions = 0;
     int rightAnswers = 0;
     std::optional<bool> passed;
+    bool interrupted = false; // a ticket exam that never ended on its workstation, recorded as failed
 };
 
 // The attempts matching a filter, newest first (by finish time, then by ID), page after page.
@@ -68,9 +69,9 @@ private:
 };
 
 // The words the desk shows for an attempt's mode and verdict: "по всем вопросам", "по билетам";
-// "сдан", "не сдан", and nothing for an exam without a verdict.
+// "сдан", "не сдан", "не сдан (прервано)", and nothing for an exam without a verdict.
 QString modeText(const QString& mode);
-QString verdictText(const std::optional<bool>& passed);
+QString verdictText(const std::optional<bool>& passed, bool interrupted = false);
 
 // A whole filter's rows one by one, in the journal's order, read in pages as above: for an export.
 void forEachEntry(const db::Connection& connection, const Filter& filter,

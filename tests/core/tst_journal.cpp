@@ -31,7 +31,7 @@ struct Week {
     qint64 tuesday = 0;    // ivanov at КАБИНЕТ-2, Tuesday 00:00:00, tickets, failed
     qint64 wedTickets = 0; // sidorov at КАБИНЕТ-1, Wednesday 12:00:00, tickets, passed
     qint64 wedAll = 0;     // petrov at КАБИНЕТ-1, the same second, every question
-    qint64 saturday = 0;   // o'brien at КАБИНЕТ-3, Saturday, tickets, failed
+    qint64 saturday = 0;   // o'brien at КАБИНЕТ-3, Saturday, tickets, failed: interrupted
 };
 
 Week addWeek(const TempDatabase& database)
@@ -41,13 +41,15 @@ Week addWeek(const TempDatabase& database)
         return attemptrows::add(database,
                                 {.login = login, .workstation = workstation, .finishedAt = end, .rightAnswers = right});
     };
-    auto tickets = [&database](const QString& login, const QString& workstation, const QDateTime& end, bool passed) {
+    auto tickets = [&database](const QString& login, const QString& workstation, const QDateTime& end, bool passed,
+                               bool interrupted = false) {
         return attemptrows::add(database, {.login = login,
                                            .workstation = workstation,
                                            .finishedAt = end,
                                            .mode = u"TICKETS"_s,
                                            .ticket = u"3,12,7,1"_s,
-                                           .passed = passed});
+                                           .passed = passed,
+                                           .interrupted = interrupted});
     };
     Week w;
     w.monday = all(u"ivanov"_s, u"КАБИНЕТ-1"_s, local(0, 10), 20);
@@ -55,7 +57,7 @@ Week addWeek(const TempDatabase& database)
     w.tuesday = tickets(u"ivanov"_s, u"КАБИНЕТ-2"_s, local(1, 0), false);
     w.wedTickets = tickets(u"sidorov"_s, u"КАБИНЕТ-1"_s, local(2, 12), true);
     w.wedAll = all(u"petrov"_s, u"КАБИНЕТ-1"_s, local(2, 12), 15);
-    w.saturday = tickets(u"o'brien"_s, u"КАБИНЕТ-3"_s, local(5, 9), false);
+    w.saturday = tickets(u"o'brien"_s, u"КАБИНЕТ-3"_s, local(5, 9), false, true);
     return w;
 }
 
@@ -158,7 +160,11 @@ private slots:
         QCOMPARE(rows.at(1).passed, std::nullopt);
         QCOMPARE(core::journal::modeText(t.mode), u"по билетам"_s);
         QCOMPARE(core::journal::modeText(rows.at(1).mode), u"по всем вопросам"_s);
+        QVERIFY(!t.interrupted);
+        core::journal::Pages interrupted(database.session().connection(u"GAI"_s), Filter{.login = u"o'brien"_s});
+        QVERIFY(interrupted.next(1).value(0).interrupted);
         QCOMPARE(core::journal::verdictText(t.passed), u"не сдан"_s);
+        QCOMPARE(core::journal::verdictText(false, true), u"не сдан (прервано)"_s);
         QCOMPARE(core::journal::verdictText(true), u"сдан"_s);
         QCOMPARE(core::journal::verdictText(std::nullopt), QString());
     }
@@ -234,7 +240,7 @@ private slots:
         QCOMPARE(table.records.at(0).fields,
                  (QStringList{QString::number(w.saturday), local(5, 8, 45).toString(u"dd.MM.yyyy HH:mm:ss"_s),
                               local(5, 9).toString(u"dd.MM.yyyy HH:mm:ss"_s), u"o'brien"_s, u"КАБИНЕТ-3"_s,
-                              u"по билетам"_s, u"3,12,7,1"_s, u"18"_s, u"20"_s, u"не сдан"_s}));
+                              u"по билетам"_s, u"3,12,7,1"_s, u"18"_s, u"20"_s, u"не сдан (прервано)"_s}));
         QCOMPARE(table.records.at(3).fields.at(0), QString::number(w.midnight));
         QCOMPARE(table.records.at(3).fields.at(9), u"сдан"_s);
 

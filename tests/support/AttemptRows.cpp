@@ -22,12 +22,12 @@ qint64 insertAttempt(const QSqlDatabase& database, const Attempt& a)
     QSqlQuery q = db::sql::exec(
         database,
         u"INSERT INTO \"Attempts\" (\"AttemptKey\", \"UserID\", \"NameU\", \"StartedAt\", \"FinishedAt\", "
-        "\"Workstation\", \"Questions\", \"RightAnswers\", \"Mode\", \"Ticket\", \"Passed\") "
-        "VALUES (?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING \"ID\""_s,
+        "\"Workstation\", \"Questions\", \"RightAnswers\", \"Mode\", \"Ticket\", \"Passed\", \"Interrupted\") "
+        "VALUES (?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING \"ID\""_s,
         {QUuid::createUuid().toString(QUuid::Id128), a.login, recorded(a.finishedAt.addSecs(-15 * 60)),
          recorded(a.finishedAt), a.workstation, a.questions, a.rightAnswers, a.mode,
          a.ticket.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(a.ticket),
-         a.passed ? QVariant(*a.passed ? 1 : 0) : QVariant(QMetaType::fromType<int>())});
+         a.passed ? QVariant(*a.passed ? 1 : 0) : QVariant(QMetaType::fromType<int>()), a.interrupted ? 1 : 0});
     if (!q.next())
         qFatal("no ID for the attempt of %s", qPrintable(a.login));
     return q.value(0).toLongLong();

@@ -27,6 +27,7 @@ struct Attempt {
     QString mode = QStringLiteral("ALL");
     QString ticket{};
     std::optional<bool> passed{};
+    bool interrupted = false;
     int questions = 20;
     int rightAnswers = 18;
     QList<Answer> answers{};
