@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QTextStream>
 #include <QTimeZone>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -50,12 +51,16 @@ void attempts(CommandContext& context)
     const db::Connection& c = context.connection();
     const QList<core::AttemptSummary> rows = core::listAttempts(c.database(), filter);
 
+    // The columns a ticket exam adds come after the ones the exam over every question has always
+    // had, so that what reads them by place keeps working.
     if (format == u"csv"_s) {
         formats::csv::Writer csv(',', formats::csv::Writer::Start::Plain);
-        csv.writeRow({u"ID"_s, u"Finished"_s, u"Login"_s, u"Workstation"_s, u"RightAnswers"_s, u"Questions"_s});
+        csv.writeRow({u"ID"_s, u"Finished"_s, u"Login"_s, u"Workstation"_s, u"RightAnswers"_s, u"Questions"_s,
+                      u"Mode"_s, u"Tickets"_s, u"Verdict"_s});
         for (const core::AttemptSummary& a : rows)
             csv.writeRow({QString::number(a.id), localIso(a.finishedAt), a.login, a.workstation,
-                          QString::number(a.rightAnswers), QString::number(a.questions)});
+                          QString::number(a.rightAnswers), QString::number(a.questions), a.mode, a.ticket,
+                          core::verdictText(a)});
         context.out << QString::fromUtf8(csv.bytes());
         return;
     }
@@ -63,10 +68,17 @@ void attempts(CommandContext& context)
         context.out << u"No attempts.\n"_s;
         return;
     }
+    // A table without ticket exams shows what it showed before there were any.
+    const bool tickets = std::any_of(rows.cbegin(), rows.cend(), [](const auto& a) { return a.ticketExam(); });
     QList<QStringList> table{{u"ID"_s, u"Finished"_s, u"Login"_s, u"Workstation"_s, u"Result"_s, u"Questions"_s}};
-    for (const core::AttemptSummary& a : rows)
+    if (tickets)
+        table.first() << u"Mode"_s << u"Tickets"_s << u"Verdict"_s;
+    for (const core::AttemptSummary& a : rows) {
         table.append({QString::number(a.id), a.finishedAt.toLocalTime().toString(u"yyyy-MM-dd HH:mm:ss"_s), a.login,
                       a.workstation, QString::number(a.rightAnswers), QString::number(a.questions)});
+        if (tickets)
+            table.last() << a.mode << a.ticket << core::verdictText(a);
+    }
     QList<qsizetype> widths(table.first().size(), 0);
     for (const QStringList& line : table)
         for (qsizetype i = 0; i < line.size(); ++i)
@@ -75,6 +87,9 @@ void attempts(CommandContext& context)
         QString text;
         for (qsizetype i = 0; i < line.size(); ++i)
             text += i + 1 < line.size() ? line.at(i).leftJustified(widths[i] + 2) : line.at(i);
+        // The last columns of an exam over every question are empty.
+        while (text.endsWith(u' '))
+            text.chop(1);
         context.out << text << u'\n';
     }
 }
@@ -86,7 +101,8 @@ Command attemptsCommand()
     return {u"attempts"_s,
             u"attempts"_s,
             u"list the recorded exams, newest first: when each ended (local time),\n"
-            "login, workstation, result and questions"_s,
+            "login, workstation, result and questions; of a ticket exam also the\n"
+            "mode, its tickets and the verdict (the result counts its 20 main questions)"_s,
             {QCommandLineOption(u"user"_s, u"only the attempts of this login"_s, u"LOGIN"_s),
              QCommandLineOption(u"from"_s, u"only attempts that ended on this local date or later"_s, u"DATE"_s),
              QCommandLineOption(u"to"_s, u"only attempts that ended on this local date or earlier"_s, u"DATE"_s),

@@ -45,12 +45,18 @@ void protocol(CommandContext& context)
         byUser ? core::lastAttemptOf(c.database(), login) : core::findAttemptById(c.database(), id);
     if (!attempt)
         throw Failure{byUser ? u"no recorded attempt of %1"_s.arg(login) : u"no attempt %1"_s.arg(id)};
-    const QString error = core::writeProtocol(*attempt, core::attemptAnswers(c.database(), attempt->id), file);
+    const QString error = core::writeProtocol(*attempt, core::attemptAnswers(c.database(), *attempt), file);
     if (!error.isEmpty())
         throw Failure{error};
-    context.out << u"The protocol of attempt %1 (%2, %3 of %4) is in %5.\n"_s.arg(
-        QString::number(attempt->id), attempt->login, QString::number(attempt->rightAnswers),
-        QString::number(attempt->questions), QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()));
+    QString result = u"%1 of %2"_s.arg(attempt->rightAnswers).arg(attempt->questions);
+    if (attempt->ticketExam()) {
+        result = u"ticket exam, %1 main questions"_s.arg(result);
+        if (attempt->passed)
+            result += *attempt->passed ? u", passed"_s : u", not passed"_s;
+    }
+    context.out << u"The protocol of attempt %1 (%2, %3) is in %4.\n"_s.arg(
+        QString::number(attempt->id), attempt->login, result,
+        QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()));
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 #include "db/Convert.h"
 #include "db/Errors.h"
 #include "db/RecordsSchema.h"
+#include "db/Schema.h"
 #include "db/SqlToolkit.h"
+#include "db/TicketSchema.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -21,7 +23,8 @@ using db::sql::quoteIdentifier;
 QString selectAttempts()
 {
     return u"SELECT \"ID\", \"AttemptKey\", \"UserID\", \"NameU\", \"StartedAt\", \"FinishedAt\", \"Workstation\", "
-           "\"Questions\", \"RightAnswers\" FROM %1"_s.arg(quoteIdentifier(db::records::attemptsTable()));
+           "\"Questions\", \"RightAnswers\", \"Mode\", \"Ticket\", \"Passed\" FROM %1"_s.arg(
+               quoteIdentifier(db::records::attemptsTable()));
 }
 
 QDateTime readTime(const QVariant& value)
@@ -37,7 +40,8 @@ QList<AttemptSummary> run(const QSqlDatabase& database, const QString& sql, cons
     while (q.next()) {
         rows.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toLongLong(), q.value(3).toString(),
                      readTime(q.value(4)), readTime(q.value(5)), q.value(6).toString(), q.value(7).toInt(),
-                     q.value(8).toInt()});
+                     q.value(8).toInt(), q.value(9).toString(), q.value(10).toString(),
+                     q.value(11).isNull() ? std::nullopt : std::optional(q.value(11).toInt() != 0)});
     }
     return rows;
 }
@@ -49,6 +53,18 @@ QString localDayStart(const QDate& date)
 }
 
 } // namespace
+
+bool AttemptSummary::ticketExam() const
+{
+    return mode == QLatin1String(db::records::kModeTickets);
+}
+
+QString verdictText(const AttemptSummary& attempt)
+{
+    if (!attempt.passed)
+        return {};
+    return *attempt.passed ? u"сдан"_s : u"не сдан"_s;
+}
 
 QList<AttemptSummary> listAttempts(const QSqlDatabase& database, const AttemptFilter& filter)
 {
@@ -85,29 +101,42 @@ std::optional<AttemptSummary> lastAttemptOf(const QSqlDatabase& database, const 
     return rows.isEmpty() ? std::nullopt : std::optional(rows.first());
 }
 
-QList<AnswerLine> attemptAnswers(const QSqlDatabase& database, qint64 attemptId)
+QList<AnswerLine> attemptAnswers(const QSqlDatabase& database, const AttemptSummary& attempt)
 {
-    // The option texts come from the question as it stands now: the record keeps the numbers.
-    QSqlQuery q =
-        db::sql::exec(database,
-                      u"SELECT a.\"Position\", a.\"QuestionID\", a.\"Question\", a.\"Chosen\", a.\"RightAnswer\", "
-                      "a.\"Correct\", q.\"Answer1\", q.\"Answer2\", q.\"Answer3\", q.\"Answer4\", q.\"ID\" FROM %1 a "
-                      "LEFT JOIN \"Questions\" q ON q.\"ID\" = a.\"QuestionID\" WHERE a.\"AttemptID\" = ? "
-                      "ORDER BY a.\"Position\""_s.arg(quoteIdentifier(db::records::answersTable())),
-                      {attemptId});
+    const bool tickets = attempt.ticketExam();
+    const int options = tickets ? db::tickets::kOptions : 4;
+    // Columns 0-6 the record, 7 and 8 the bank's key and text, then its options and, for a ticket
+    // exam, a mistake's picture.
+    QString sql = u"SELECT a.\"Position\", a.\"QuestionID\", a.\"Question\", a.\"Chosen\", a.\"RightAnswer\", "
+                  "a.\"Correct\", a.\"Extra\", q.\"ID\", q.\"Question\""_s;
+    for (int i = 1; i <= options; ++i)
+        sql += u", q.\"Answer%1\""_s.arg(i);
+    if (tickets) {
+        sql += u", p.\"Bytes\" FROM %1 a LEFT JOIN %2 q ON q.\"ID\" = a.\"QuestionID\" "
+               "LEFT JOIN %3 p ON p.\"ID\" = q.\"PictureID\" AND a.\"Correct\" = 0"_s.arg(
+                   quoteIdentifier(db::records::answersTable()), quoteIdentifier(db::tickets::questionsTable()),
+                   quoteIdentifier(db::tickets::picturesTable()));
+    } else {
+        sql += u" FROM %1 a LEFT JOIN %2 q ON q.\"ID\" = a.\"QuestionID\""_s.arg(
+            quoteIdentifier(db::records::answersTable()), quoteIdentifier(db::schema::questionsTable().name));
+    }
+    sql += u" WHERE a.\"AttemptID\" = ? ORDER BY a.\"Position\""_s;
+
+    QSqlQuery q = db::sql::exec(database, sql, {attempt.id});
+    constexpr int kFirstOption = 9;
     QList<AnswerLine> lines;
     while (q.next()) {
-        AnswerLine line{q.value(0).toInt(),
-                        q.value(1).toLongLong(),
-                        q.value(2).toString(),
-                        q.value(3).toInt(),
-                        q.value(4).toString(),
-                        q.value(5).toInt() != 0,
-                        {},
-                        {}};
-        if (!q.value(10).isNull()) {
+        AnswerLine line;
+        line.position = q.value(0).toInt();
+        line.questionId = q.value(1).toLongLong();
+        line.question = q.value(2).toString();
+        line.chosen = q.value(3).toInt();
+        line.rightAnswer = q.value(4).toString();
+        line.correct = q.value(5).toInt() != 0;
+        line.extra = q.value(6).toInt() != 0;
+        if (!q.value(7).isNull() && q.value(8).toString() == line.question) {
             auto option = [&](int number) {
-                return number >= 1 && number <= 4 ? q.value(5 + number).toString() : QString();
+                return number >= 1 && number <= options ? q.value(kFirstOption - 1 + number).toString() : QString();
             };
             line.chosenText = option(line.chosen);
             try {
@@ -115,6 +144,8 @@ QList<AnswerLine> attemptAnswers(const QSqlDatabase& database, qint64 attemptId)
             } catch (const db::ConvertError&) {
                 // A right answer that never read as a number names no option.
             }
+            if (tickets)
+                line.picture = q.value(kFirstOption + options).toByteArray();
         }
         lines.append(line);
     }

@@ -1,18 +1,25 @@
 #include "core/Protocol.h"
 
 #include "core/OfficeSettings.h"
+#include "core/TicketBank.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QHash>
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTimeZone>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -21,6 +28,16 @@ namespace core {
 namespace {
 
 constexpr double kFooterMm = 10;
+// The answers' columns, in percent of the page's width: the options may be as long as the question.
+constexpr int kNumberColumn = 7;
+constexpr int kQuestionColumn = 44;
+constexpr int kOptionColumn = 20;
+constexpr int kVerdictColumn = 9;
+static_assert(kNumberColumn + kQuestionColumn + 2 * kOptionColumn + kVerdictColumn == 100);
+// Room for a cell's padding and border, in the document's pixels (96 to the inch, whatever the
+// device).
+constexpr double kCellMargin = 10;
+const QString kExamineeSignature = u"Экзаменуемый: ______________________"_s;
 
 QString escaped(const QString& text)
 {
@@ -40,47 +57,146 @@ QString localTime(const QDateTime& utc)
 
 QString optionText(int number, const QString& text)
 {
-    if (number < 1 || number > 4)
-        return number == 0 ? u"не выбран"_s : QString::number(number);
+    if (number == 0)
+        return u"не выбран"_s;
     return text.isEmpty() ? QString::number(number) : u"%1. %2"_s.arg(number).arg(text);
 }
 
-QString html(const AttemptSummary& a, const QList<AnswerLine>& answers)
+QString rightOptionText(const AnswerLine& line)
 {
-    const bool allRight = a.questions > 0 && a.rightAnswers == a.questions;
-    QString h = u"<html><body>"
-                "<h2 align=\"center\">Протокол экзамена</h2>"
-                "<table cellspacing=\"0\" cellpadding=\"2\">"_s;
-    const QList<std::pair<QString, QString>> head{
+    bool ok = false;
+    const int right = line.rightAnswer.trimmed().toInt(&ok);
+    if (ok && right != 0)
+        return optionText(right, line.rightText);
+    return line.rightAnswer.isEmpty() ? u"—"_s : line.rightAnswer;
+}
+
+// The tickets of the four blocks with the questions each gave: "3 (вопросы 1-5), 12 (6-10), ...";
+// a record of another shape as it stands.
+QString ticketsText(const QString& ticket)
+{
+    const QStringList parts = ticket.split(u',');
+    if (parts.size() != tickets::kGroups)
+        return ticket;
+    QStringList blocks;
+    for (int i = 0; i < parts.size(); ++i) {
+        bool ok = false;
+        const int number = parts.at(i).trimmed().toInt(&ok);
+        if (!ok)
+            return ticket;
+        const QString range = u"%1-%2"_s.arg(i * tickets::kBlockSize + 1).arg((i + 1) * tickets::kBlockSize);
+        blocks.append(i == 0 ? u"%1 (вопросы %2)"_s.arg(number).arg(range) : u"%1 (%2)"_s.arg(number).arg(range));
+    }
+    return blocks.join(u", "_s);
+}
+
+QList<std::pair<QString, QString>> headLines(const AttemptSummary& a, const QList<AnswerLine>& answers)
+{
+    if (!a.ticketExam()) {
+        const bool allRight = a.questions > 0 && a.rightAnswers == a.questions;
+        return {
+            {u"Экзаменуемый"_s, a.login},
+            {u"Начало"_s, localTime(a.startedAt)},
+            {u"Окончание"_s, localTime(a.finishedAt)},
+            {u"Рабочее место"_s, a.workstation},
+            {u"Результат"_s, u"%1 из %2"_s.arg(a.rightAnswers).arg(a.questions)},
+            {u"Все ответы правильные"_s, allRight ? u"да"_s : u"нет"_s},
+            {u"Номер попытки"_s, QString::number(a.id)},
+        };
+    }
+    int mainAnswered = 0;
+    int extras = 0;
+    int extrasRight = 0;
+    for (const AnswerLine& line : answers) {
+        if (!line.extra) {
+            ++mainAnswered;
+        } else {
+            ++extras;
+            extrasRight += line.correct ? 1 : 0;
+        }
+    }
+    QList<std::pair<QString, QString>> lines{
         {u"Экзаменуемый"_s, a.login},
+        {u"Экзамен"_s, u"по билетам"_s},
+        {u"Билеты"_s, ticketsText(a.ticket)},
         {u"Начало"_s, localTime(a.startedAt)},
         {u"Окончание"_s, localTime(a.finishedAt)},
         {u"Рабочее место"_s, a.workstation},
-        {u"Результат"_s, u"%1 из %2"_s.arg(a.rightAnswers).arg(a.questions)},
-        {u"Все ответы правильные"_s, allRight ? u"да"_s : u"нет"_s},
-        {u"Номер попытки"_s, QString::number(a.id)},
+        {u"Результат"_s, u"%1 из %2 основных вопросов"_s.arg(a.rightAnswers).arg(a.questions)},
     };
-    for (const auto& [name, value] : head)
+    // Unanswered questions are not recorded: only their number is known.
+    if (mainAnswered < a.questions)
+        lines.append({u"Основных вопросов без ответа"_s, QString::number(a.questions - mainAnswered)});
+    if (extras > 0)
+        lines.append({u"Дополнительные вопросы, правильно"_s, u"%1 из %2 отвеченных"_s.arg(extrasRight).arg(extras)});
+    if (a.passed)
+        lines.append({u"Итог"_s, verdictText(a)});
+    lines.append({u"Номер попытки"_s, QString::number(a.id)});
+    return lines;
+}
+
+// `pictures` names the image resource of each answer whose picture is printed, by position.
+QString html(const AttemptSummary& a, const QList<AnswerLine>& answers, const QHash<int, QString>& pictures,
+             int pictureWidth)
+{
+    QString h = u"<html><body>"
+                "<h2 align=\"center\">Протокол экзамена</h2>"
+                "<table cellspacing=\"0\" cellpadding=\"2\">"_s;
+    for (const auto& [name, value] : headLines(a, answers))
         h += u"<tr><td>%1:</td><td><b>%2</b></td></tr>"_s.arg(escaped(name), escaped(value));
     h += u"</table><br/>"
          "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">"
-         "<thead><tr><th>№</th><th>Вопрос</th><th>Выбранный ответ</th><th>Правильный ответ</th><th>Верно</th></tr>"
-         "</thead>"_s;
+         "<thead><tr><th width=\"%1%\">№</th><th width=\"%2%\">Вопрос</th><th width=\"%3%\">Выбранный ответ</th>"
+         "<th width=\"%3%\">Правильный ответ</th><th width=\"%4%\">Верно</th></tr></thead>"_s.arg(kNumberColumn)
+             .arg(kQuestionColumn)
+             .arg(kOptionColumn)
+             .arg(kVerdictColumn);
+    bool extrasBegun = false;
     for (const AnswerLine& l : answers) {
-        int right = 0;
-        bool ok = false;
-        right = l.rightAnswer.trimmed().toInt(&ok);
-        const QString rightText =
-            ok ? optionText(right, l.rightText) : (l.rightAnswer.isEmpty() ? u"—"_s : l.rightAnswer);
+        if (l.extra && !extrasBegun) {
+            extrasBegun = true;
+            h += u"<tr><td colspan=\"5\"><b>Дополнительные вопросы</b> (в результат основных вопросов не входят)"
+                 "</td></tr>"_s;
+        }
+        QString question = escaped(l.question);
+        if (const auto picture = pictures.constFind(l.position); picture != pictures.cend()) {
+            question += u"<br/><img src=\"%1\" width=\"%2\"/>"_s.arg(picture.value()).arg(pictureWidth);
+        }
         h += u"<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td><td>%5</td></tr>"_s.arg(
-            QString::number(l.position), escaped(l.question), escaped(optionText(l.chosen, l.chosenText)),
-            escaped(rightText), l.correct ? u"да"_s : u"нет"_s);
+            l.extra ? u"%1<br/>доп."_s.arg(l.position) : QString::number(l.position), question,
+            escaped(optionText(l.chosen, l.chosenText)), escaped(rightOptionText(l)),
+            l.correct ? u"да"_s : u"<b>нет</b>"_s);
     }
     h += u"</table><br/><br/>"
-         "<p>Экзаменуемый: ______________________ / %1 /</p><br/>"
+         "<p>%1 / %2 /</p><br/>"
          "<p>Экзаменатор: ______________________ / ______________________ /</p>"
-         "</body></html>"_s.arg(escaped(a.login));
+         "</body></html>"_s.arg(kExamineeSignature, escaped(a.login));
     return h;
+}
+
+// The page a block ends on. Its lines, not its bounding rectangle: a line the layout moved past a
+// page's end is moved inside the block's layout, which the rectangle does not follow.
+int pageOf(const QTextBlock& block, double pageHeight)
+{
+    const QTextLayout* layout = block.layout();
+    if (layout->lineCount() == 0)
+        return int(layout->position().y() / pageHeight);
+    const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+    return int((layout->position().y() + last.rect().bottom()) / pageHeight);
+}
+
+// Both signatures go on one page: when the page would end between them, the first starts the next.
+void keepSignaturesTogether(QTextDocument& document, double pageHeight)
+{
+    const QTextBlock first = document.find(kExamineeSignature).block();
+    if (!first.isValid())
+        return;
+    document.pageCount(); // lays the document out
+    if (pageOf(first, pageHeight) == pageOf(document.lastBlock(), pageHeight))
+        return;
+    QTextBlockFormat format = first.blockFormat();
+    format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    QTextCursor(first).setBlockFormat(format);
 }
 
 } // namespace
@@ -104,7 +220,22 @@ void paintProtocol(QPainter& painter, QPagedPaintDevice& device, const AttemptSu
     document.documentLayout()->setPaintDevice(&device);
     document.setDefaultFont(QFont(u"DejaVu Sans"_s, 10));
     document.setPageSize(body);
-    document.setHtml(html(attempt, answers));
+    // A picture that no longer decodes is left out like one that is gone.
+    QHash<int, QString> pictures;
+    for (const AnswerLine& line : answers) {
+        if (line.picture.isEmpty())
+            continue;
+        const QImage image = QImage::fromData(line.picture);
+        if (image.isNull())
+            continue;
+        const QString name = u"picture:%1"_s.arg(line.position);
+        document.addResource(QTextDocument::ImageResource, QUrl(name), image);
+        pictures.insert(line.position, name);
+    }
+    // A mistake's picture fills the question's column.
+    const int pictureWidth = int(body.width() / resolution * 96 * kQuestionColumn / 100 - kCellMargin);
+    document.setHtml(html(attempt, answers, pictures, pictureWidth));
+    keepSignaturesTogether(document, body.height());
     const int pages = document.pageCount();
     QFont footerFont(u"DejaVu Sans"_s, 8);
     for (int page = 0; page < pages; ++page) {
@@ -147,7 +278,7 @@ QString writeProtocolInto(const QSqlDatabase& database, qint64 attemptId, const 
     const std::optional<AttemptSummary> attempt = findAttemptById(database, attemptId);
     if (!attempt)
         return u"Cannot write the protocol: attempt %1 is not recorded"_s.arg(attemptId);
-    return writeProtocol(*attempt, attemptAnswers(database, attemptId),
+    return writeProtocol(*attempt, attemptAnswers(database, *attempt),
                          QDir(folder).filePath(protocolFileName(*attempt)));
 }
 

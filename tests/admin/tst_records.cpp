@@ -1,11 +1,11 @@
 #include "AdminRun.h"
+#include "PdfFiles.h"
+#include "RecordedExam.h"
 #include "TempDatabase.h"
 #include "TestEngine.h"
 #include "core/AttemptRecord.h"
-#include "db/Query.h"
 
 #include <QGuiApplication>
-#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -21,12 +21,6 @@ namespace {
 qint64 takeExam(TempDatabase& database, const QString& login, int count, int right,
                 const QString& workstation = u"КАБИНЕТ-1"_s)
 {
-    db::Query user;
-    user.setSession(&database.session());
-    user.setRequestLive(true);
-    user.addSql(u"SELECT * FROM \":GAI:UsersU.DB\" WHERE NameU = :login"_s);
-    user.setParam(u"login"_s, login);
-    user.open();
     const QStringList questions = database.exec(u"SELECT \"ID\", \"Question\" FROM \"Questions\" ORDER BY \"ID\""_s);
     core::Attempt attempt = core::startAttempt();
     attempt.workstation = workstation;
@@ -35,16 +29,7 @@ qint64 takeExam(TempDatabase& database, const QString& login, int count, int rig
         attempt.answers.append({q[0].toLongLong(), q[1], i < right ? 2 : 3, u"2"_s, i < right});
     }
     attempt.finishedAt = attempt.startedAt;
-    return core::recordAttempt(user, database.session().connection(u"GAI"_s), attempt);
-}
-
-QString pdfText(const QString& file)
-{
-    QProcess p;
-    p.start(u"pdftotext"_s, {u"-layout"_s, file, u"-"_s});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return u"<pdftotext failed: %1>"_s.arg(QString::fromUtf8(p.readAllStandardError()));
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return testhelpers::recordFor(database, login, attempt);
 }
 
 const QString kInsertAttempt =
@@ -83,12 +68,12 @@ private slots:
                                          << u"No attempts.\n"_s;
         QTest::newRow("csv quotes what needs it")
             << QStringList{u"attempts"_s, u"--format"_s, u"csv"_s, u"--user"_s, u"ivan"_s} << 0
-            << u"ID,Finished,Login,Workstation,RightAnswers,Questions\r\n"
-               "2,2026-03-02T00:00:00Z,ivan,\"PC-1, зал\",18,20\r\n"
-               "1,2026-03-01T10:00:00Z,ivan,PC-1,5,20\r\n"_s;
+            << u"ID,Finished,Login,Workstation,RightAnswers,Questions,Mode,Tickets,Verdict\r\n"
+               "2,2026-03-02T00:00:00Z,ivan,\"PC-1, зал\",18,20,ALL,,\r\n"
+               "1,2026-03-01T10:00:00Z,ivan,PC-1,5,20,ALL,,\r\n"_s;
         QTest::newRow("csv of nothing is its header")
             << QStringList{u"attempts"_s, u"--format=csv"_s, u"--user"_s, u"nobody"_s} << 0
-            << u"ID,Finished,Login,Workstation,RightAnswers,Questions\r\n"_s;
+            << u"ID,Finished,Login,Workstation,RightAnswers,Questions,Mode,Tickets,Verdict\r\n"_s;
         QTest::newRow("unknown format") << QStringList{u"attempts"_s, u"--format"_s, u"xml"_s} << 2
                                         << u"--format is table or csv, not \"xml\""_s;
         QTest::newRow("bad date") << QStringList{u"attempts"_s, u"--from"_s, u"02.03.2026"_s} << 2
@@ -136,7 +121,7 @@ private slots:
         const AdminRun r = runAdmin(m_db->folder(), {u"protocol"_s, QString::number(id), u"--pdf"_s, file});
         QCOMPARE(r.err, QString());
         QCOMPARE(r.status, 0);
-        const QString text = pdfText(file);
+        const QString text = pdffiles::text(file);
         QVERIFY2(text.contains(u"Протокол экзамена"_s), qPrintable(text.left(500)));
         QVERIFY(text.contains(u"иванов"_s));
         QVERIFY(text.contains(u"57 из 60"_s));
@@ -154,6 +139,33 @@ private slots:
         QVERIFY(text.contains(u"Страница %1 из %1"_s.arg(pages)));
     }
 
+    // The examinee and the examiner sign on one page, wherever the answers end: exams of every
+    // length from one row to a page and a half more than a page.
+    void signaturesShareAPage()
+    {
+        m_db->addUser(u"ivan"_s, u"x"_s, u"3"_s, u"-1"_s);
+        const int longest = 70;
+        for (int i = 1; i <= longest; ++i)
+            m_db->addQuestion(u"Вопрос %1"_s.arg(i), {u"a"_s, u"b"_s, u"c"_s, u"d"_s}, u"2"_s);
+        const QString file = QDir(m_db->folder()).filePath(u"protocol.pdf"_s);
+        for (int count = 1; count <= longest; ++count) {
+            const qint64 id = takeExam(*m_db, u"ivan"_s, count, count);
+            const AdminRun r = runAdmin(m_db->folder(), {u"protocol"_s, QString::number(id), u"--pdf"_s, file});
+            QCOMPARE(r.status, 0);
+            const QStringList pages = pdffiles::text(file).split(u'\f');
+            auto pageOf = [&](const QString& text) {
+                for (int page = 0; page < pages.size(); ++page) {
+                    if (pages.at(page).contains(text))
+                        return page;
+                }
+                return -1;
+            };
+            const int examinee = pageOf(u"Экзаменуемый: ______"_s);
+            QVERIFY2(examinee >= 0, qPrintable(QString::number(count)));
+            QVERIFY2(examinee == pageOf(u"Экзаменатор: ______"_s), qPrintable(u"%1 answers"_s.arg(count)));
+        }
+    }
+
     void protocolOfTheLastAttemptOfALogin()
     {
         m_db->addUser(u"ivan"_s, u"x"_s, u"3"_s, u"-1"_s);
@@ -167,7 +179,7 @@ private slots:
         const AdminRun r =
             runAdmin(m_db->folder(), {u"protocol"_s, u"--user"_s, u"ivan"_s, u"--last"_s, u"--pdf"_s, file});
         QCOMPARE(r.status, 0);
-        const QString text = pdfText(file);
+        const QString text = pdffiles::text(file);
         QVERIFY2(text.contains(u"2 из 3"_s), qPrintable(text));
         QVERIFY(!text.contains(u"petr"_s));
         QVERIFY(text.contains(u"Все ответы правильные: нет"_s));
