@@ -10,7 +10,8 @@
 #include "office/Widgets.h"
 
 #include <QDialogButtonBox>
-#include <QFormLayout>
+#include <QEvent>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -81,8 +82,11 @@ AttemptDialog::AttemptDialog(const db::Connection& connection, qint64 attemptId,
     split->setObjectName(u"split"_s);
     split->addWidget(m_answers);
     split->addWidget(pictureBox);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 0);
+    // The picture at about the size the exam showed it; the answers take the rest.
+    pictureBox->setMinimumWidth(260);
+    pictureBox->setMaximumWidth(440);
 
     auto* buttons = new QDialogButtonBox(this);
     buttons->setObjectName(u"buttons"_s);
@@ -115,24 +119,33 @@ QWidget* AttemptDialog::buildHead()
     const core::AttemptSummary& a = m_document.attempt;
     auto* box = new QGroupBox(u"Попытка"_s, this);
     box->setObjectName(u"head"_s);
-    auto* form = new QFormLayout(box);
-    auto add = [&](const QString& name, const QString& title, const QString& value) {
+    auto* grid = new QGridLayout(box);
+    // Two columns of name and value: who and what on the left, when, where and how many on the right.
+    int rows[2] = {0, 0};
+    auto add = [&](int column, const QString& name, const QString& title, const QString& value) {
         auto* label = named(new QLabel(value, box), name, title);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        form->addRow(title + u':', label);
+        auto* caption = new QLabel(title + u':', box);
+        caption->setObjectName(name + u"Caption"_s);
+        caption->setBuddy(label);
+        grid->addWidget(caption, rows[column], column * 2);
+        grid->addWidget(label, rows[column]++, column * 2 + 1);
     };
-    add(u"headLogin"_s, u"Экзаменуемый"_s, a.login);
-    add(u"headMode"_s, u"Экзамен"_s, core::journal::modeText(a.mode));
+    add(0, u"headLogin"_s, u"Экзаменуемый"_s, a.login);
+    add(0, u"headMode"_s, u"Экзамен"_s, core::journal::modeText(a.mode));
     if (a.ticketExam())
-        add(u"headTickets"_s, u"Билеты"_s, a.ticket);
-    add(u"headStarted"_s, u"Начало"_s, localTime(a.startedAt));
-    add(u"headFinished"_s, u"Окончание"_s, localTime(a.finishedAt));
-    add(u"headWorkstation"_s, u"Рабочее место"_s, a.workstation);
-    add(u"headResult"_s, u"Результат"_s,
+        add(0, u"headTickets"_s, u"Билеты"_s, a.ticket);
+    if (a.passed)
+        add(0, u"headVerdict"_s, u"Итог"_s, core::verdictText(a));
+    add(1, u"headStarted"_s, u"Начало"_s, localTime(a.startedAt));
+    add(1, u"headFinished"_s, u"Окончание"_s, localTime(a.finishedAt));
+    add(1, u"headWorkstation"_s, u"Рабочее место"_s, a.workstation);
+    add(1, u"headResult"_s, u"Результат"_s,
         a.ticketExam() ? u"%1 из %2 основных вопросов"_s.arg(a.rightAnswers).arg(a.questions)
                        : u"%1 из %2"_s.arg(a.rightAnswers).arg(a.questions));
-    if (a.passed)
-        add(u"headVerdict"_s, u"Итог"_s, core::verdictText(a));
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    grid->setHorizontalSpacing(16);
     return box;
 }
 
@@ -160,15 +173,27 @@ void AttemptDialog::fillAnswers()
             m_answers->setItem(row, column, item);
         }
     }
+    // The question takes what the other columns leave; the options wrap in theirs.
     QHeaderView* header = m_answers->horizontalHeader();
+    const QFontMetrics metrics = m_answers->fontMetrics();
     header->setSectionResizeMode(QHeaderView::Interactive);
-    header->resizeSection(0, 40);
-    header->resizeSection(1, 360);
-    header->resizeSection(2, 180);
-    header->resizeSection(3, 180);
-    header->resizeSection(4, 50);
-    header->setStretchLastSection(true);
+    header->setSectionResizeMode(1, QHeaderView::Stretch);
+    header->resizeSection(0, metrics.horizontalAdvance(u"000"_s) + 16);
+    header->resizeSection(2, metrics.horizontalAdvance(u"Выбранный ответ"_s) + 60);
+    header->resizeSection(3, metrics.horizontalAdvance(u"Правильный ответ"_s) + 60);
+    header->resizeSection(4, metrics.horizontalAdvance(u"доп."_s) + 16);
+    header->resizeSection(5, metrics.horizontalAdvance(u"Верно"_s) + 16);
+    // A wrapped question is as tall as the width its column has at the moment: a few dozen rows,
+    // laid out again whenever the list's width changes (eventFilter).
+    m_answers->viewport()->installEventFilter(this);
     m_answers->resizeRowsToContents();
+}
+
+bool AttemptDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_answers->viewport() && event->type() == QEvent::Resize)
+        m_answers->resizeRowsToContents();
+    return QDialog::eventFilter(watched, event);
 }
 
 void AttemptDialog::showPicture()

@@ -31,6 +31,9 @@ public:
     void print();
     void savePdf();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QWidget* buildHead();
     void fillAnswers();

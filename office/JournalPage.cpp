@@ -40,6 +40,7 @@ QDateEdit* dateEdit(QWidget* parent, const QString& name, const QString& accessi
     edit->setCalendarPopup(true);
     edit->setDisplayFormat(u"dd.MM.yyyy"_s);
     edit->setEnabled(false);
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(u"00.00.00000"_s) + 40);
     return edit;
 }
 
@@ -77,8 +78,10 @@ JournalPage::JournalPage(const db::Connection& connection, const SignedIn& user,
     m_verdict->addItem(u"любой"_s, QVariant::fromValue(int(core::journal::Verdict::Any)));
     m_verdict->addItem(u"сдан"_s, QVariant::fromValue(int(core::journal::Verdict::Passed)));
     m_verdict->addItem(u"не сдан"_s, QVariant::fromValue(int(core::journal::Verdict::Failed)));
-    m_login->setClearButtonEnabled(true);
-    m_workstation->setClearButtonEnabled(true);
+    for (QLineEdit* edit : {m_login, m_workstation}) {
+        edit->setClearButtonEnabled(true);
+        edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(u"КАБИНЕТ-00-ПК-ЭКЗАМЕН"_s) + 40);
+    }
 
     m_grid->setModel(m_model);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -158,6 +161,7 @@ QWidget* JournalPage::buildFilters()
     row->addSpacing(12);
     row->addWidget(m_search);
     row->addWidget(m_clear);
+    row->addStretch(1);
     return bar;
 }
 

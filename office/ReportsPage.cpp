@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -42,7 +43,7 @@ QString periodText(const core::reports::PeriodRow& p, Step step)
 {
     switch (step) {
     case Step::Day:
-        return p.first.toString(u"dd.MM.yyyy, ddd"_s);
+        return russian().toString(p.first, u"dd.MM.yyyy, ddd"_s);
     case Step::Week:
         return u"%1 – %2"_s.arg(p.first.toString(u"dd.MM.yyyy"_s), p.last.toString(u"dd.MM.yyyy"_s));
     case Step::Month:
@@ -113,6 +114,9 @@ ReportsPage::ReportsPage(const db::Connection& connection, QWidget* parent)
     sizeColumns(m_periods,
                 {u"00.00.0000 – 00.00.0000"_s, u"000 000"_s, u"000 000"_s, u"000 000"_s, u"100,0 %"_s, u"100,0 %"_s});
     sizeColumns(m_missed, {u"по всем вопросам"_s, u"000000"_s, u"000, 00"_s, u"000 000"_s, u"000 000"_s, u"100,0 %"_s});
+    // The table shows all its columns; the chart takes the rest of the width.
+    m_periods->setMinimumWidth(m_periods->horizontalHeader()->length() +
+                               m_periods->verticalScrollBar()->sizeHint().width() + 2 * m_periods->frameWidth());
     m_missed->horizontalHeader()->setStretchLastSection(true);
     m_periods->horizontalHeader()->setStretchLastSection(true);
     m_totals->setWordWrap(true);
