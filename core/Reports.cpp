@@ -118,12 +118,17 @@ QList<MissedQuestion> mostMissed(const db::Connection& connection, const QDate& 
     const QString answers = quoteIdentifier(db::records::answersTable());
     return db::withReconnect(connection, kReading, [&] {
         const QSqlDatabase database = connection.database();
+        // The period's attempts first, then their answers by key: the embedded engine, which keeps no
+        // statistics, would otherwise read every answer and look each attempt up. CROSS JOIN fixes
+        // its order there, and grouping by the question first keeps it on the period's range of the
+        // journal's index rather than a scan of the index by mode; the server plans it as the inner
+        // join it is.
         QSqlQuery q = db::sql::exec(
             database,
             u"SELECT t.\"Mode\", w.\"QuestionID\", COUNT(*), SUM(CASE WHEN w.\"Correct\" = 0 THEN 1 ELSE 0 END), "
-            "MAX(t.\"ID\") FROM %1 t JOIN %2 w ON w.\"AttemptID\" = t.\"ID\" "
-            "WHERE t.\"FinishedAt\" >= ? AND t.\"FinishedAt\" < ? AND w.\"QuestionID\" IS NOT NULL "
-            "GROUP BY t.\"Mode\", w.\"QuestionID\" HAVING SUM(CASE WHEN w.\"Correct\" = 0 THEN 1 ELSE 0 END) > 0 "
+            "MAX(t.\"ID\") FROM %1 t CROSS JOIN %2 w WHERE w.\"AttemptID\" = t.\"ID\" "
+            "AND t.\"FinishedAt\" >= ? AND t.\"FinishedAt\" < ? AND w.\"QuestionID\" IS NOT NULL "
+            "GROUP BY w.\"QuestionID\", t.\"Mode\" HAVING SUM(CASE WHEN w.\"Correct\" = 0 THEN 1 ELSE 0 END) > 0 "
             "ORDER BY 4 DESC, 3 DESC, 1, 2 LIMIT ?"_s.arg(attempts, answers),
             {recordDayStart(first), recordDayStart(last.addDays(1)), limit}, db::LockedError::Operation::Read);
         QList<MissedQuestion> rows;
