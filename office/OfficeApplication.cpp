@@ -3,6 +3,8 @@
 #include "controls/Guard.h"
 #include "controls/MessageBoxes.h"
 
+#include <QIcon>
+
 using namespace Qt::StringLiterals;
 
 namespace office {
@@ -11,6 +13,7 @@ OfficeApplication::OfficeApplication(int& argc, char** argv) : QApplication(argc
 {
     setApplicationName(u"gai-office"_s);
     setDesktopFileName(u"ru.gaiexam.GaiOffice"_s);
+    setWindowIcon(QIcon::fromTheme(u"gai-office"_s));
     controls::setProgramTitle(deskTitle());
 }
 
