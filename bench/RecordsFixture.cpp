@@ -18,10 +18,12 @@ namespace bench::records {
 namespace {
 
 // Raise when the generated contents change, so stale fixtures are made again.
-constexpr int kContentsVersion = 1;
-constexpr int kMonthLogins = 50;
+constexpr int kContentsVersion = 2;
+// A login and a workstation of the month have 100 exams in it: the journal's first page of either
+// is whole in every fixture, so the figures compare the same rows read.
+constexpr int kMonthLogins = 10;
 constexpr int kOtherLogins = 5000;
-constexpr int kWorkstations = 20;
+constexpr int kWorkstations = 10;
 constexpr int kTickets = 40;
 
 std::string utc(qint64 seconds)

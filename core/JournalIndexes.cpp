@@ -26,6 +26,9 @@ const QList<Index>& indexes()
         // Newest first by finish time and ID, the journal's order and its page key; the reports
         // count a period from the same entries without reading the rows.
         {u"Attempts_Journal"_s, {u"FinishedAt"_s, u"ID"_s, u"Mode"_s, u"Passed"_s, u"RightAnswers"_s, u"Questions"_s}},
+        // One login's attempts in the journal's order: read a page at a time like the whole journal
+        // rather than all of them sorted, however many one login has.
+        {u"Attempts_Login"_s, {u"NameU"_s, u"FinishedAt"_s, u"ID"_s}},
         {u"Attempts_Workstation"_s, {u"Workstation"_s, u"FinishedAt"_s, u"ID"_s}},
         {u"Attempts_ModeVerdict"_s, {u"Mode"_s, u"Passed"_s, u"FinishedAt"_s, u"ID"_s}},
     };

@@ -8,8 +8,8 @@ struct Connection;
 
 // The indexes the examiner's desk reads the exam records by, beside those the records are made
 // with (db/RecordsSchema.h): the journal's order with what the reports count, and the journal's
-// filters by workstation and by mode and verdict. Only the desk needs them, so the desk makes them
-// where they are missing when it opens a database; the exam program's recording never waits for
+// filters by login, by workstation and by mode and verdict, each in the journal's order. Only the desk needs them, so
+// the desk makes them where they are missing when it opens a database; the exam program's recording never waits for
 // them to be built.
 namespace core::journalindexes {
 

@@ -118,16 +118,18 @@ QList<MissedQuestion> mostMissed(const db::Connection& connection, const QDate& 
     const QString answers = quoteIdentifier(db::records::answersTable());
     return db::withReconnect(connection, kReading, [&] {
         const QSqlDatabase database = connection.database();
-        // The period's attempts first, then their answers by key: the embedded engine, which keeps no
-        // statistics, would otherwise read every answer and look each attempt up. CROSS JOIN fixes
-        // its order there, and grouping by the question first keeps it on the period's range of the
-        // journal's index rather than a scan of the index by mode; the server plans it as the inner
-        // join it is.
+        // The period's attempts first, from the journal's index, then their answers by key. Both
+        // engines left to themselves read more than the period: the embedded one, which keeps no
+        // statistics, every answer with a look-up of its attempt; the server the whole key index of
+        // the attempts, for their order. The materialized period and CROSS JOIN fix the order on
+        // both, and the embedded engine groups over the period's range only when the question
+        // comes first.
         QSqlQuery q = db::sql::exec(
             database,
-            u"SELECT t.\"Mode\", w.\"QuestionID\", COUNT(*), SUM(CASE WHEN w.\"Correct\" = 0 THEN 1 ELSE 0 END), "
-            "MAX(t.\"ID\") FROM %1 t CROSS JOIN %2 w WHERE w.\"AttemptID\" = t.\"ID\" "
-            "AND t.\"FinishedAt\" >= ? AND t.\"FinishedAt\" < ? AND w.\"QuestionID\" IS NOT NULL "
+            u"WITH t AS MATERIALIZED (SELECT \"ID\", \"Mode\" FROM %1 WHERE \"FinishedAt\" >= ? AND "
+            "\"FinishedAt\" < ?) "
+            "SELECT t.\"Mode\", w.\"QuestionID\", COUNT(*), SUM(CASE WHEN w.\"Correct\" = 0 THEN 1 ELSE 0 END), "
+            "MAX(t.\"ID\") FROM t CROSS JOIN %2 w WHERE w.\"AttemptID\" = t.\"ID\" AND w.\"QuestionID\" IS NOT NULL "
             "GROUP BY w.\"QuestionID\", t.\"Mode\" HAVING SUM(CASE WHEN w.\"Correct\" = 0 THEN 1 ELSE 0 END) > 0 "
             "ORDER BY 4 DESC, 3 DESC, 1, 2 LIMIT ?"_s.arg(attempts, answers),
             {recordDayStart(first), recordDayStart(last.addDays(1)), limit}, db::LockedError::Operation::Read);
