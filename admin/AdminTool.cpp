@@ -157,6 +157,7 @@ int AdminTool::run(const QStringList& arguments)
                 throw BadArguments{u"%1 does not take the option %2"_s.arg(name, written(option))};
         }
         CommandContext context{m_out, m_err, m_readPassword, folder, positional, parser};
+        context.errorsToTerminal = m_errorsToTerminal;
         command->run(context);
         m_out.flush();
         return kOk;

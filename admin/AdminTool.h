@@ -30,6 +30,10 @@ public:
     // the exam program's own folder is its alias folder.
     AdminTool(QTextStream& out, QTextStream& err, PasswordReader readPassword, QString folder);
 
+    // Whether `err` is a terminal, where a long list of problems is cut short (false by default:
+    // everything is written).
+    void setErrorsToTerminal(bool terminal) { m_errorsToTerminal = terminal; }
+
     // Runs one command line (without the program name) and returns the exit status.
     int run(const QStringList& arguments);
 
@@ -40,6 +44,7 @@ private:
     QTextStream& m_err;
     PasswordReader m_readPassword;
     QString m_folder;
+    bool m_errorsToTerminal = false;
 };
 
 } // namespace admin

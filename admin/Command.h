@@ -53,6 +53,8 @@ struct CommandContext {
     QStringList arguments;
     // The whole parsed line, for the command's own options.
     const QCommandLineParser& parser;
+    // Standard error is a terminal: long lists are cut short there.
+    bool errorsToTerminal = false;
 
 private:
     std::unique_ptr<db::Session> m_session;
@@ -86,5 +88,8 @@ Command importQuestionsCommand();
 Command exportUsersCommand();
 Command importUsersCommand();
 Command importTicketsCommand();
+Command grantCommand();
+Command voidCommand();
+Command exportTicketsCommand();
 
 } // namespace admin

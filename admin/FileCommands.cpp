@@ -1,8 +1,46 @@
 #include "admin/FileCommands.h"
 
+#include <QDir>
+#include <QSaveFile>
+
 using namespace Qt::StringLiterals;
 
 namespace admin::files {
+
+namespace {
+
+const QString kProblems = u"problems"_s;
+
+void writeProblems(const QString& file, const QStringList& lines)
+{
+    QSaveFile out(file);
+    const QByteArray bytes = lines.isEmpty() ? QByteArray() : (lines.join(u'\n') + u'\n').toUtf8();
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        throw Failure{u"cannot write the problems to %1: %2"_s.arg(QDir::toNativeSeparators(file), out.errorString())};
+}
+
+// The refusal as standard error shows it.
+QString refusal(const core::ImportRefused& refused, bool terminal, const QString& problemsFile)
+{
+    const QStringList lines = refused.problems().lines();
+    const QString file = QDir::toNativeSeparators(problemsFile);
+    QString text = u"nothing was imported from %1:\n"_s.arg(QDir::toNativeSeparators(refused.file()));
+    if (!terminal || lines.size() <= kProblemsOnTerminal) {
+        text += lines.join(u'\n');
+        if (!problemsFile.isEmpty())
+            text += u"\nThe problems are written to %1 as well."_s.arg(file);
+        return text;
+    }
+    text += lines.mid(0, kProblemsOnTerminal).join(u'\n');
+    const qsizetype more = lines.size() - kProblemsOnTerminal;
+    if (problemsFile.isEmpty())
+        text += u"\n... and %1 more; --problems FILE writes all %2 to FILE, one a line"_s.arg(more).arg(lines.size());
+    else
+        text += u"\n... and %1 more; all %2 are written to %3, one a line"_s.arg(more).arg(lines.size()).arg(file);
+    return text;
+}
+
+} // namespace
 
 QCommandLineOption appendOption(const QString& table)
 {
@@ -20,6 +58,20 @@ QCommandLineOption encodingOption()
 QCommandLineOption delimiterOption()
 {
     return QCommandLineOption(u"delimiter"_s, u"the CSV delimiter: ; (default) , or tab"_s, u"C"_s);
+}
+
+QCommandLineOption formatOption()
+{
+    return QCommandLineOption(u"format"_s, u"csv or moodle (default: moodle for a FILE ending in .xml, else csv)"_s,
+                              u"F"_s);
+}
+
+QCommandLineOption problemsOption()
+{
+    return QCommandLineOption(kProblems,
+                              u"write every problem of a refused import to FILE, one a line, with\n"
+                              "its line and column (an empty FILE when nothing is wrong)"_s,
+                              u"FILE"_s);
 }
 
 QString fileArgument(const CommandContext& context, const QString& command)
@@ -48,6 +100,43 @@ char delimiter(const CommandContext& context)
         !formats::csv::delimiterFromName(context.parser.value(u"delimiter"_s), result))
         throw BadArguments{u"--delimiter must be ; or , or tab, not %1"_s.arg(context.parser.value(u"delimiter"_s))};
     return result;
+}
+
+core::BankFormat format(const CommandContext& context, const QString& file)
+{
+    if (context.parser.isSet(u"format"_s)) {
+        const QString name = context.parser.value(u"format"_s).toLower();
+        if (name == u"csv"_s)
+            return core::BankFormat::Csv;
+        if (name == u"moodle"_s || name == u"xml"_s)
+            return core::BankFormat::Moodle;
+        throw BadArguments{u"--format must be csv or moodle, not %1"_s.arg(context.parser.value(u"format"_s))};
+    }
+    return file.endsWith(u".xml"_s, Qt::CaseInsensitive) ? core::BankFormat::Moodle : core::BankFormat::Csv;
+}
+
+void runImport(CommandContext& context, const std::function<void()>& import)
+{
+    const QString problemsFile = context.parser.isSet(kProblems) ? context.parser.value(kProblems) : QString();
+    if (context.parser.isSet(kProblems) && problemsFile.isEmpty())
+        throw BadArguments{u"--problems needs a FILE"_s};
+    try {
+        import();
+    } catch (const core::ImportRefused& e) {
+        if (!problemsFile.isEmpty())
+            writeProblems(problemsFile, e.problems().lines());
+        throw Failure{refusal(e, context.errorsToTerminal, problemsFile)};
+    } catch (const Failure& e) {
+        if (!problemsFile.isEmpty())
+            writeProblems(problemsFile, {e.message});
+        throw;
+    } catch (const db::Error& e) {
+        if (!problemsFile.isEmpty())
+            writeProblems(problemsFile, {e.message()});
+        throw;
+    }
+    if (!problemsFile.isEmpty())
+        writeProblems(problemsFile, {});
 }
 
 } // namespace admin::files

@@ -28,15 +28,18 @@ void importTickets(CommandContext& context)
         throw BadArguments{u"--pictures needs a folder"_s};
     import.append = context.parser.isSet(u"append"_s);
 
-    const db::Connection& c = context.connection();
-    Progress progress(context.out, outputIsTerminal());
-    const core::TicketsImported result = core::importTickets(c, import, progress);
-    context.out << u"Imported %1 questions in %2 tickets from %3 into %4; %5 of them with a picture (%6 picture "
-                   "files).\n"_s.arg(result.written.questions)
-                       .arg(result.written.tickets)
-                       .arg(QDir::toNativeSeparators(import.file), c.description)
-                       .arg(result.written.pictures)
-                       .arg(result.pictureFiles);
+    files::runImport(context, [&] {
+        const db::Connection& c = context.connection();
+        Progress progress(context.out, outputIsTerminal());
+        const core::TicketsImported result = core::importTickets(c, import, progress);
+        context.out << u"Imported %1 questions in %2 tickets from %3 into %4%5; %6 of them with a picture (%7 "
+                       "picture files).\n"_s.arg(result.written.questions)
+                           .arg(result.written.tickets)
+                           .arg(QDir::toNativeSeparators(import.file), c.description,
+                                result.withKeys ? u", with the keys of the file"_s : QString())
+                           .arg(result.written.pictures)
+                           .arg(result.pictureFiles);
+    });
 }
 
 } // namespace
@@ -46,12 +49,12 @@ Command importTicketsCommand()
     return {u"import-tickets"_s,
             u"import-tickets FILE"_s,
             u"add the questions of the ticket exam from a CSV file (columns Ticket,\n"
-            "Number, Question, Answer1..Answer5, RightAnswer, Picture, Comment):\n"
-            "into the ticket bank; all or nothing"_s,
+            "Number, Question, Answer1..Answer5, RightAnswer, Picture, Comment,\n"
+            "optional ID) into the ticket bank; all or nothing"_s,
             {QCommandLineOption(u"pictures"_s,
                                 u"the folder the Picture column names files in (default: the folder\nof FILE)"_s,
                                 u"FOLDER"_s),
-             files::appendOption(u"questions"_s), files::encodingOption()},
+             files::appendOption(u"questions"_s), files::encodingOption(), files::problemsOption()},
             importTickets};
 }
 

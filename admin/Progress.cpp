@@ -28,6 +28,15 @@ bool outputIsTerminal()
 #endif
 }
 
+bool errorsAreTerminal()
+{
+#ifdef Q_OS_WIN
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return isatty(STDERR_FILENO) != 0;
+#endif
+}
+
 Progress::Progress(QTextStream& out, bool terminal) : m_out(out), m_terminal(terminal) {}
 
 Progress::~Progress()

@@ -11,6 +11,8 @@ namespace admin {
 
 // Whether standard output is a terminal: progress is shown only there.
 bool outputIsTerminal();
+// Whether standard error is a terminal: a refused import's problems are cut short there.
+bool errorsAreTerminal();
 
 // One line of progress on a terminal ("Hashing passwords: 1200 of 5000"), rewritten in place. It
 // appears only when the work has taken longer than a second, and never when `terminal` is false

@@ -15,25 +15,6 @@ namespace admin {
 
 namespace {
 
-QCommandLineOption formatOption()
-{
-    return QCommandLineOption(u"format"_s, u"csv or moodle (default: moodle for a FILE ending in .xml, else csv)"_s,
-                              u"F"_s);
-}
-
-core::BankFormat format(const CommandContext& context, const QString& file)
-{
-    if (context.parser.isSet(u"format"_s)) {
-        const QString name = context.parser.value(u"format"_s).toLower();
-        if (name == u"csv"_s)
-            return core::BankFormat::Csv;
-        if (name == u"moodle"_s || name == u"xml"_s)
-            return core::BankFormat::Moodle;
-        throw BadArguments{u"--format must be csv or moodle, not %1"_s.arg(context.parser.value(u"format"_s))};
-    }
-    return file.endsWith(u".xml"_s, Qt::CaseInsensitive) ? core::BankFormat::Moodle : core::BankFormat::Csv;
-}
-
 // --ticket N: the ticket the questions of a Moodle XML file are placed in, or 0 without it.
 int ticketOption(const CommandContext& context)
 {
@@ -47,11 +28,20 @@ int ticketOption(const CommandContext& context)
     return ticket;
 }
 
+void listed(QTextStream& out, const QString& heading, const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return;
+    out << heading.arg(lines.size()) << u'\n';
+    for (const QString& line : lines)
+        out << u"  "_s << line << u'\n';
+}
+
 void importQuestions(CommandContext& context)
 {
     core::QuestionImport import;
     import.file = files::fileArgument(context, u"import-questions"_s);
-    import.format = format(context, import.file);
+    import.format = files::format(context, import.file);
     if (import.format == core::BankFormat::Moodle && context.parser.isSet(u"encoding"_s))
         throw BadArguments{u"--encoding is for CSV files: an XML file names its own"_s};
     if (import.format == core::BankFormat::Csv && context.parser.isSet(u"skip-unfit"_s))
@@ -64,42 +54,47 @@ void importQuestions(CommandContext& context)
     import.asIs = context.parser.isSet(u"as-is"_s);
     import.skipUnfit = context.parser.isSet(u"skip-unfit"_s);
 
-    const db::Connection& c = context.connection();
-    Progress progress(context.out, outputIsTerminal());
-    const core::QuestionsImported result = core::importQuestions(c, import, progress);
+    files::runImport(context, [&] {
+        const db::Connection& c = context.connection();
+        Progress progress(context.out, outputIsTerminal());
+        const core::QuestionsImported result = core::importQuestions(c, import, progress);
 
-    if (!result.skipped.isEmpty()) {
-        context.out << u"Skipped %1 questions the exam cannot ask:\n"_s.arg(result.skipped.size());
-        for (const QString& line : result.skipped)
-            context.out << u"  "_s << line << u'\n';
-    }
-    context.out << u"Imported %1 questions from %2 into %3%4.\n"_s.arg(result.questions)
-                       .arg(QDir::toNativeSeparators(import.file), c.description,
-                            result.withKeys ? u", with the keys of the file"_s : QString());
-    if (import.ticket > 0)
-        context.out << u"They are numbers 1 to %1 of ticket %2; %3 of them with a picture.\n"_s.arg(result.questions)
-                           .arg(import.ticket)
-                           .arg(result.pictures);
-    else if (result.pictures > 0)
-        context.out << u"The pictures of %1 questions were left out: --ticket N places the questions in a ticket "
-                       "and keeps them.\n"_s.arg(result.pictures);
+        listed(context.out, u"Skipped %1 questions the exam cannot ask:"_s, result.skipped);
+        listed(context.out, u"Left out %1 files embedded in the questions:"_s, result.leftOut);
+        const QString file = QDir::toNativeSeparators(import.file);
+        if (import.skipUnfit && result.questions == 0)
+            throw Failure{u"nothing was imported from %1: it holds no question the exam can ask"_s.arg(file)};
+        context.out << u"Imported %1 questions from %2 into %3%4.\n"_s.arg(result.questions)
+                           .arg(file, c.description, result.withKeys ? u", with the keys of the file"_s : QString());
+        if (import.ticket > 0)
+            context.out << u"They are numbers 1 to %1 of ticket %2; %3 of them with a picture.\n"_s
+                               .arg(result.questions)
+                               .arg(import.ticket)
+                               .arg(result.pictures);
+        else if (result.pictures > 0)
+            context.out << u"The pictures of %1 questions were left out: --ticket N places the questions in a "
+                           "ticket and keeps them.\n"_s.arg(result.pictures);
+    });
 }
 
 void exportQuestions(CommandContext& context)
 {
     core::QuestionExport exported;
     exported.file = files::fileArgument(context, u"export-questions"_s);
-    exported.format = format(context, exported.file);
+    exported.format = files::format(context, exported.file);
     if (exported.format == core::BankFormat::Moodle && context.parser.isSet(u"delimiter"_s))
         throw BadArguments{u"--delimiter is for CSV files"_s};
     exported.delimiter = files::delimiter(context);
 
     const db::Connection& c = context.connection();
     Progress progress(context.out, outputIsTerminal());
-    const qint64 rows = core::exportQuestions(c, exported, progress);
-    context.out << u"Exported %1 questions from %2 to %3 (%4).\n"_s.arg(rows).arg(
-        c.description, QDir::toNativeSeparators(exported.file),
-        exported.format == core::BankFormat::Csv ? u"CSV"_s : u"Moodle XML"_s);
+    const core::QuestionsExported result = core::exportQuestions(c, exported, progress);
+    context.out << u"Exported %1 questions from %2 to %3 (%4).\n"_s.arg(result.questions)
+                       .arg(c.description, QDir::toNativeSeparators(exported.file),
+                            exported.format == core::BankFormat::Csv ? u"CSV"_s : u"Moodle XML"_s);
+    if (result.ticketQuestions > 0)
+        context.out << u"The %1 questions of the ticket bank are not in this file: export-tickets writes them.\n"_s.arg(
+            result.ticketQuestions);
 }
 
 } // namespace
@@ -108,9 +103,9 @@ Command exportQuestionsCommand()
 {
     return {u"export-questions"_s,
             u"export-questions FILE"_s,
-            u"write the questions to FILE: CSV in UTF-8 for a spreadsheet, or\n"
-            "Moodle XML"_s,
-            {formatOption(), files::delimiterOption()},
+            u"write the question table to FILE: CSV in UTF-8 for a spreadsheet, or\n"
+            "Moodle XML; the ticket bank is written by export-tickets"_s,
+            {files::formatOption(), files::delimiterOption()},
             exportQuestions};
 }
 
@@ -120,14 +115,17 @@ Command importQuestionsCommand()
             u"import-questions FILE"_s,
             u"add the questions of a CSV file (columns Question, Answer1..Answer4,\n"
             "RightAnswer, optional ID) or a Moodle XML file; all or nothing"_s,
-            {formatOption(), files::appendOption(u"questions"_s),
+            {files::formatOption(), files::appendOption(u"questions"_s),
              QCommandLineOption(u"as-is"_s, u"store RightAnswer as written, even when it is not 1 to 4"_s),
              files::encodingOption(),
-             QCommandLineOption(u"skip-unfit"_s, u"pass over (and list) XML questions the exam cannot ask"_s),
+             QCommandLineOption(u"skip-unfit"_s, u"pass over (and list) XML questions the exam cannot ask or whose\n"
+                                                 "texts are too long; fails when none is left"_s),
              QCommandLineOption(u"ticket"_s,
-                                u"place the XML questions in ticket N, as its numbers 1, 2, ..., and\n"
-                                "keep the picture embedded in each question's text"_s,
-                                u"N"_s)},
+                                u"place the XML questions in ticket N, as its numbers 1, 2, ..., with\n"
+                                "2 to 5 answers each, and keep the picture embedded in each\n"
+                                "question's text"_s,
+                                u"N"_s),
+             files::problemsOption()},
             importQuestions};
 }
 

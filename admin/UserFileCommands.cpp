@@ -20,11 +20,13 @@ void importUsers(CommandContext& context)
     import.file = files::fileArgument(context, u"import-users"_s);
     import.encoding = files::encoding(context);
     import.append = context.parser.isSet(u"append"_s);
-    const db::Connection& c = context.connection();
-    Progress progress(context.out, outputIsTerminal());
-    const qint64 users = core::importUsers(c, import, progress);
-    context.out << u"Imported %1 users from %2 into %3; their passwords are stored as hashes.\n"_s.arg(users).arg(
-        QDir::toNativeSeparators(import.file), c.description);
+    files::runImport(context, [&] {
+        const db::Connection& c = context.connection();
+        Progress progress(context.out, outputIsTerminal());
+        const qint64 users = core::importUsers(c, import, progress);
+        context.out << u"Imported %1 users from %2 into %3; their passwords are stored as hashes.\n"_s.arg(users).arg(
+            QDir::toNativeSeparators(import.file), c.description);
+    });
 }
 
 void exportUsers(CommandContext& context)
@@ -55,7 +57,7 @@ Command importUsersCommand()
             u"import-users FILE"_s,
             u"add the users of a CSV file (columns NameU, PassU, GroupU, optional\n"
             "DostupU, TriesU, BestU); passwords are stored as hashes; all or nothing"_s,
-            {files::appendOption(u"users"_s), files::encodingOption()},
+            {files::appendOption(u"users"_s), files::encodingOption(), files::problemsOption()},
             importUsers};
 }
 

@@ -9,6 +9,7 @@
 // judged on the process's CPU time, wall clock is shown beside it. GAI_BENCH_BANK_ROWS changes the
 // size for a quick look.
 #include "AdminRun.h"
+#include "FigureTable.h"
 #include "RussianText.h"
 #include "admin/AdminTool.h"
 #include "db/Query.h"
@@ -19,11 +20,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QMap>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QTextStream>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
@@ -167,75 +166,42 @@ void Export_ReadDataset(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * data->rows);
 }
 
-// Keeps the medians for the table, and shows the runs as the console reporter does.
-class Collector : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (!run.error_occurred && run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                const QString name = QString::fromStdString(run.run_name.function_name);
-                cpu[name] = run.GetAdjustedCPUTime();
-                wall[name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    // Milliseconds. CPU time is the process's: the import's parse runs on a thread of its own.
-    QMap<QString, double> cpu;
-    QMap<QString, double> wall;
-};
-
-// Prints the figures; false when one of them could not be measured. The target is judged on CPU
-// time, which other work on the machine hardly changes; wall clock is shown beside it.
-bool printTable(const Collector& results, qint64 rows)
+const QList<bench::Figure> figures(qint64 rows)
 {
-    struct Figure {
-        QString name;
-        QString value;
-        QString baseline;
-        QString baselineName;
-    };
-    const QList<Figure> figures{
+    return {
         {u"import-questions, %1 questions from CSV"_s.arg(rows), u"Import_Command"_s, u"Import_PreparedInsert"_s,
          u"one prepared INSERT, one transaction"_s},
         {u"export-questions, %1 questions to CSV"_s.arg(rows), u"Export_Command"_s, u"Export_ReadDataset"_s,
          u"reading them through the dataset"_s},
     };
-    QTextStream out(stdout);
-    auto line = [&](const QString& figure, const QString& value, const QString& baseline, const QString& ratio,
-                    const QString& target, const QString& result) {
-        out << figure.leftJustified(56) << value.leftJustified(11) << baseline.leftJustified(48)
-            << ratio.leftJustified(7) << target.leftJustified(8) << result << u'\n';
-    };
-    line(u"figure (median of 5)"_s, u"value"_s, u"baseline"_s, u"ratio"_s, u"target"_s, u"result"_s);
-    bool measured = true;
-    for (const Figure& f : figures) {
-        if (!results.cpu.contains(f.value) || !results.cpu.contains(f.baseline)) {
-            line(f.name, u"-"_s, u"-"_s, u"-"_s, {}, u"NOT MEASURED"_s);
-            measured = false;
-            continue;
-        }
-        for (const bool cpu : {true, false}) {
-            const QMap<QString, double>& times = cpu ? results.cpu : results.wall;
-            const double value = times.value(f.value);
-            const double baseline = times.value(f.baseline);
-            const double ratio = value / baseline;
-            line(f.name + (cpu ? u", CPU time"_s : u", wall clock"_s), u"%1 ms"_s.arg(value, 0, 'f', 1),
-                 u"%1 ms "_s.arg(baseline, 0, 'f', 1) + f.baselineName, u"%1×"_s.arg(ratio, 0, 'f', 2),
-                 cpu ? u"≤ %1×"_s.arg(kCeiling, 0, 'f', 1) : QString(),
-                 cpu ? (ratio <= kCeiling ? u"met"_s : u"MISSED"_s) : u"(shown)"_s);
-        }
-    }
-    return measured;
 }
 
 } // namespace
 
-BENCHMARK(Import_Command)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
-BENCHMARK(Import_PreparedInsert)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
-BENCHMARK(Export_Command)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
-BENCHMARK(Export_ReadDataset)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(Import_Command)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(5);
+BENCHMARK(Import_PreparedInsert)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(5);
+BENCHMARK(Export_Command)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(5);
+BENCHMARK(Export_ReadDataset)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(5);
 
 int main(int argc, char** argv)
 {
@@ -247,7 +213,7 @@ int main(int argc, char** argv)
     qint64 rows = qEnvironmentVariable("GAI_BENCH_BANK_ROWS").toLongLong(&ok);
     if (!ok || rows <= 0)
         rows = 100'000;
-    Collector collector;
+    bench::MedianCollector collector;
     try {
         prepare(rows);
         benchmark::RunSpecifiedBenchmarks(&collector);
@@ -260,7 +226,7 @@ int main(int argc, char** argv)
     std::fflush(stderr);
     std::printf("\n");
     std::fflush(stdout);
-    const bool measured = printTable(collector, rows);
+    const bool measured = bench::printFigures(collector, figures(rows), kCeiling);
     delete data;
     return measured ? 0 : 1;
 }

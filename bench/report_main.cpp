@@ -341,6 +341,11 @@ int main(int argc, char** argv)
                     r.samples.value(u"startup exam ms"_s).size()),
                 v ? std::optional(*v * 1e6) : std::nullopt, b ? std::optional(*b * 1e6) : std::nullopt,
                 u"minimal Qt dialog"_s, 1.3);
+        // The least the login window costs: its text needs the fonts before it is mapped.
+        const auto w = sampleMedian(r, u"startup login-widgets ms"_s);
+        t.ratio(u"7 a dialog with only the login window's widgets, until mapped"_s,
+                w ? std::optional(*w * 1e6) : std::nullopt, b ? std::optional(*b * 1e6) : std::nullopt,
+                u"minimal Qt dialog"_s, std::nullopt);
     }
     t.ratio(u"10 next ticket question with a 604x225 PNG picture"_s, benchmarkNs(r, u"TicketNextQuestion/0"_s, cpu),
             benchmarkNs(r, u"TicketPictureDecode/0"_s, cpu), u"decoding the picture"_s, 1.5);

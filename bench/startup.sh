@@ -1,21 +1,29 @@
 #!/usr/bin/env bash
 # Run under an X server (bench/run starts one with xvfb-run). Usage:
-#   startup.sh RUNS MAPWAIT PROGRAM BASELINE
-# Starts the program and the baseline in turn, RUNS times each, alternating which goes first,
-# and prints "startup exam MS" / "startup dialog MS" per run: the milliseconds until the X server
+#   startup.sh RUNS MAPWAIT PROGRAM BASELINE [LOGIN_WIDGETS]
+# Starts the program and the baseline (and, when given, the baseline with the login window's
+# widgets) in turn, RUNS times each, rotating which goes first, and prints "startup exam MS",
+# "startup dialog MS" and "startup login-widgets MS" per run: the milliseconds until the X server
 # mapped the window titled "Авторизация". Each process is ended once its window is there.
 set -euo pipefail
-runs=$1 mapwait=$2 program=$3 baseline=$4
+runs=$1 mapwait=$2
+names=(exam dialog)
+targets=("$3" "$4")
+if [ $# -ge 5 ]; then
+    names+=(login-widgets)
+    targets+=("$5")
+fi
 title='Авторизация'
+count=${#targets[@]}
 
 # One warm-up each, so the first measured run does not pay for cold caches alone.
-"$mapwait" "$title" "$program" >/dev/null
-"$mapwait" "$title" "$baseline" >/dev/null
+for target in "${targets[@]}"; do
+    "$mapwait" "$title" "$target" >/dev/null
+done
 
 for ((i = 0; i < runs; i++)); do
-    if ((i % 2 == 0)); then order=(exam dialog); else order=(dialog exam); fi
-    for which in "${order[@]}"; do
-        if [ "$which" = exam ]; then target=$program; else target=$baseline; fi
-        echo "startup $which $("$mapwait" "$title" "$target")"
+    for ((k = 0; k < count; k++)); do
+        j=$(((i + k) % count))
+        echo "startup ${names[j]} $("$mapwait" "$title" "${targets[j]}")"
     done
 done

@@ -2,9 +2,11 @@
 
 #include "db/Convert.h"
 #include "db/Errors.h"
+#include "db/InsertRows.h"
 #include "db/Query.h"
 #include "db/Reconnect.h"
 #include "db/RecordsSchema.h"
+#include "db/RunningSchema.h"
 #include "db/Schema.h"
 #include "db/SqlToolkit.h"
 
@@ -34,12 +36,6 @@ std::function<void()>& afterCommit()
     return hook;
 }
 
-// The engine giving up on a lock is told as a record that was not saved.
-[[noreturn]] void fail(const QSqlQuery& q)
-{
-    db::sql::fail(q, db::LockedError::Operation::Save);
-}
-
 // The ID of the attempt with this key, or 0 when none was written.
 qint64 findAttempt(const QSqlDatabase& database, const QString& key)
 {
@@ -54,8 +50,9 @@ qint64 insertAttempt(const QSqlDatabase& database, const Attempt& attempt, qint6
                      db::Dialect dialect)
 {
     QString sql = u"INSERT INTO %1 (\"AttemptKey\", \"UserID\", \"NameU\", \"StartedAt\", \"FinishedAt\", "
-                  "\"Workstation\", \"Questions\", \"RightAnswers\", \"Mode\", \"Ticket\", \"Passed\") "
-                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s.arg(quoteIdentifier(db::records::attemptsTable()));
+                  "\"Workstation\", \"Questions\", \"RightAnswers\", \"Mode\", \"Ticket\", \"Passed\", "
+                  "\"Interrupted\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s.arg(
+                      quoteIdentifier(db::records::attemptsTable()));
     if (dialect == db::Dialect::Postgres)
         sql += u" RETURNING \"ID\""_s;
     QSqlQuery q =
@@ -63,39 +60,42 @@ qint64 insertAttempt(const QSqlDatabase& database, const Attempt& attempt, qint6
                       {attempt.key, userId, login, recordTime(attempt.startedAt), recordTime(attempt.finishedAt),
                        attempt.workstation, attempt.questionCount(), attempt.rightAnswers(), attempt.mode,
                        attempt.ticket.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : attempt.ticket,
-                       attempt.passed ? QVariant(*attempt.passed ? 1 : 0) : QVariant(QMetaType::fromType<int>())},
+                       attempt.passed ? QVariant(*attempt.passed ? 1 : 0) : QVariant(QMetaType::fromType<int>()),
+                       attempt.interrupted ? 1 : 0},
                       db::LockedError::Operation::Save);
     if (dialect == db::Dialect::Postgres)
         return q.next() ? q.value(0).toLongLong() : 0;
     return q.lastInsertId().toLongLong();
 }
 
+// The exam's running row ends with its record, and a hall listening is told.
+void endRunning(const db::Connection& connection, const QString& key)
+{
+    const QSqlDatabase database = connection.database();
+    const QString exams = quoteIdentifier(db::running::examsTable());
+    db::sql::exec(database,
+                  u"DELETE FROM %1 WHERE \"ExamID\" IN (SELECT \"ID\" FROM %2 WHERE \"ExamKey\" = ?)"_s.arg(
+                      quoteIdentifier(db::running::answersTable()), exams),
+                  {key}, db::LockedError::Operation::Save);
+    db::sql::exec(database, u"DELETE FROM %1 WHERE \"ExamKey\" = ?"_s.arg(exams), {key},
+                  db::LockedError::Operation::Save);
+    if (connection.dialect == db::Dialect::Postgres)
+        db::sql::exec(database, u"SELECT pg_notify(?, ?)"_s, {db::running::hallChannel(), key},
+                      db::LockedError::Operation::Save);
+}
+
 void insertAnswers(const QSqlDatabase& database, qint64 attemptId, const QList<AnswerRecord>& answers)
 {
-    // Named placeholders: Qt binds a value to a position through a placeholder name it formats
-    // afresh for every value, which made binding half the cost of an exam's record.
-    static const QString attempt = u":attempt"_s, position = u":position"_s, questionId = u":questionId"_s,
-                         question = u":question"_s, chosen = u":chosen"_s, right = u":right"_s, correct = u":correct"_s,
-                         extra = u":extra"_s;
-    QSqlQuery q(database);
-    if (!q.prepare(u"INSERT INTO %1 (\"AttemptID\", \"Position\", \"QuestionID\", \"Question\", \"Chosen\", "
-                   "\"RightAnswer\", \"Correct\", \"Extra\") VALUES (%2, %3, %4, %5, %6, %7, %8, %9)"_s.arg(
-                       quoteIdentifier(db::records::answersTable()), attempt, position, questionId, question, chosen,
-                       right, correct, extra)))
-        fail(q);
+    static const QStringList columns{u"AttemptID"_s, u"Position"_s,    u"QuestionID"_s, u"Question"_s,
+                                     u"Chosen"_s,    u"RightAnswer"_s, u"Correct"_s,    u"Extra"_s};
+    QVariantList values;
+    values.reserve(answers.size() * columns.size());
     for (int i = 0; i < answers.size(); ++i) {
         const AnswerRecord& a = answers.at(i);
-        q.bindValue(attempt, attemptId);
-        q.bindValue(position, i + 1);
-        q.bindValue(questionId, a.questionId);
-        q.bindValue(question, a.question);
-        q.bindValue(chosen, a.chosen);
-        q.bindValue(right, a.rightAnswer);
-        q.bindValue(correct, a.correct ? 1 : 0);
-        q.bindValue(extra, a.extra ? 1 : 0);
-        if (!q.exec())
-            fail(q);
+        values << attemptId << i + 1 << a.questionId << a.question << a.chosen << a.rightAnswer << (a.correct ? 1 : 0)
+               << (a.extra ? 1 : 0);
     }
+    db::sql::insertRows(database, db::records::answersTable(), columns, values, db::LockedError::Operation::Save);
 }
 
 // The user's row leaves the edit the failed transaction began: the change was rolled back or
@@ -187,6 +187,7 @@ qint64 recordAttempt(db::Query& user, const db::Connection& connection, const At
             const qint64 id = insertAttempt(database, attempt, user.fieldText(users::ID).toLongLong(),
                                             user.fieldText(users::NameU), connection.dialect);
             insertAnswers(database, id, attempt.answers);
+            endRunning(connection, attempt.key);
             user.edit();
             user.setFieldText(users::TriesU, db::convert::fromInt(tries + 1));
             if (best < right)
@@ -223,6 +224,28 @@ qint64 recordAttempt(db::Query& user, const db::Connection& connection, const At
         }
         connection.noteRetry();
     }
+}
+
+qint64 recordAttemptOfNobody(const db::Connection& connection, const Attempt& attempt, qint64 userId,
+                             const QString& login)
+{
+    return db::withReconnect(connection, u"Recording the exam"_s, [&]() -> qint64 {
+        const QSqlDatabase database = connection.database();
+        if (const qint64 found = findAttempt(database, attempt.key))
+            return found;
+        db::sql::Transaction transaction(database);
+        const qint64 id = insertAttempt(database, attempt, userId, login, connection.dialect);
+        insertAnswers(database, id, attempt.answers);
+        endRunning(connection, attempt.key);
+        transaction.commit();
+        return id;
+    });
+}
+
+qint64 recordedAttempt(const db::Connection& connection, const QString& key)
+{
+    return db::withReconnect(connection, u"Reading the exam records"_s,
+                             [&] { return findAttempt(connection.database(), key); });
 }
 
 void setAfterAttemptCommit(std::function<void()> hook)

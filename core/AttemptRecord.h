@@ -35,6 +35,8 @@ struct Attempt {
     QString mode = QString::fromLatin1(db::records::kModeAll); // kModeAll or kModeTickets
     QString ticket;             // a ticket exam's tickets of its blocks ("3,12,7,1"); empty otherwise
     std::optional<bool> passed; // a ticket exam's verdict; none for the exam over every question
+    // A ticket exam that never ended on its workstation, recorded by another program as failed.
+    bool interrupted = false;
     // The main questions asked, answered or not, when they are not simply the answers: a ticket
     // exam's 20, whatever was left unanswered or added as extras.
     std::optional<int> mainQuestions;
@@ -74,6 +76,15 @@ QString recordTime(const QDateTime& time);
 // Returns the attempt's ID.
 qint64 recordAttempt(db::Query& user, const db::Connection& connection, const Attempt& attempt,
                      bool triedBefore = false);
+
+// Records an exam whose user row is gone (deleted by staff since the exam began): the attempt and
+// its answers alone, nobody's counters, in one transaction that also ends its running row. Once:
+// an attempt with its key recorded already is left as it is. Returns the attempt's ID.
+qint64 recordAttemptOfNobody(const db::Connection& connection, const Attempt& attempt, qint64 userId,
+                             const QString& login);
+
+// The ID of the attempt recorded with this key, or 0 when there is none.
+qint64 recordedAttempt(const db::Connection& connection, const QString& key);
 
 // Runs right after each commit of recordAttempt. Exists for tests: throwing a DatabaseError from
 // it plays a commit whose answer was lost. An empty function removes it.

@@ -1,22 +1,21 @@
 #pragma once
 
+#include "db/InsertRows.h"
+
 #include <QList>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
 
-// Rows written several to a statement: the engine and the driver then do their per-statement work
-// once for the batch, which is most of the cost of a row. For the imports, inside their
-// transaction; the batch stays far below both engines' limit on bound values.
+// The rows of an import written as they come, through the database layer's row writer
+// (db::sql::RowInserter), with a failure told in the words of the file: which of its rows the
+// engine refused. Inside the import's transaction.
 namespace core {
 
 class BatchedInsert {
 public:
-    static constexpr qsizetype kBatch = 64;
-
     // Names the rows tagged `first` to `last` in a message ("line 12 to line 75"): each row comes
     // with a number of the caller's (its line, its place in the file), made into words only when a
     // message needs them.
@@ -26,23 +25,19 @@ public:
     // <the engine's words>", the rows named by `names`.
     BatchedInsert(const QSqlDatabase& database, const QString& table, const QStringList& columns, RowNames names);
 
-    // The row's values in the order of the columns; written once a batch is full.
+    // The row's values in the order of the columns.
     void add(const QVariantList& values, qint64 tag);
     // Writes the rows still held; returns every row written.
     qint64 finish();
-    qint64 written() const { return m_written; }
+    qint64 written() const { return m_added - m_inserter.heldRows(); }
 
 private:
-    void exec(QSqlQuery& insert, qint64 firstTag, qint64 lastTag, qsizetype rows);
+    [[noreturn]] void fail(const db::DatabaseError& error) const;
 
-    // The rows of the batch not yet written are bound to it as they come, and only their tags kept:
-    // rows left at the end are taken from there one by one.
-    QSqlQuery m_batch;
-    QSqlQuery m_single;
-    qsizetype m_columns;
+    db::sql::RowInserter m_inserter;
     RowNames m_names;
-    QList<qint64> m_tags;
-    qint64 m_written = 0;
+    QList<qint64> m_tags; // of the rows held, and of the row being added
+    qint64 m_added = 0;
 };
 
 } // namespace core

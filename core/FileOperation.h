@@ -13,6 +13,9 @@
 // either does all of its work or leaves the database as it was.
 namespace core {
 
+// The formats a bank of questions moves in: a spreadsheet's CSV file, or the LMS's Moodle XML.
+enum class BankFormat { Csv, Moodle };
+
 // An operation that could not be carried out; the message says what and why. Nothing was written.
 class OperationError : public db::Error {
 public:

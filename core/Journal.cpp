@@ -2,6 +2,7 @@
 
 #include "core/RecordDays.h"
 #include "db/Reconnect.h"
+#include "db/RecordGuard.h"
 #include "db/RecordsSchema.h"
 #include "db/SqlToolkit.h"
 
@@ -77,6 +78,7 @@ Entry entryOf(const QSqlQuery& q)
     if (!q.value(9).isNull())
         e.passed = q.value(9).toInt() != 0;
     e.interrupted = q.value(10).toInt() != 0;
+    e.voided = q.value(11).toBool();
     return e;
 }
 
@@ -106,9 +108,12 @@ QList<Entry> Pages::next(int limit)
         c.values << m_last->first << m_last->first << m_last->second;
     }
     c.values.append(limit);
-    const QString sql = u"SELECT \"ID\", \"FinishedAt\", \"StartedAt\", \"NameU\", \"Workstation\", \"Mode\", "
-                        "\"Ticket\", \"Questions\", \"RightAnswers\", \"Passed\", \"Interrupted\" FROM "_s +
-                        table() + whereOf(c.parts) + u" ORDER BY \"FinishedAt\" DESC, \"ID\" DESC LIMIT ?"_s;
+    // Whether each was voided is asked of the page's rows only, by the voids' key.
+    const QString sql =
+        u"SELECT \"ID\", \"FinishedAt\", \"StartedAt\", \"NameU\", \"Workstation\", \"Mode\", \"Ticket\", "
+        "\"Questions\", \"RightAnswers\", \"Passed\", \"Interrupted\", EXISTS (SELECT 1 FROM %1 v WHERE "
+        "v.\"AttemptID\" = %2.\"ID\") FROM %2"_s.arg(db::sql::quoteIdentifier(db::records::voidsTable()), table()) +
+        whereOf(c.parts) + u" ORDER BY \"FinishedAt\" DESC, \"ID\" DESC LIMIT ?"_s;
     QList<Entry> rows = db::withReconnect(m_connection, kReading, [&] {
         QSqlQuery q = db::sql::exec(m_connection.database(), sql, c.values, db::LockedError::Operation::Read);
         QList<Entry> read;
@@ -141,6 +146,14 @@ QString verdictText(const std::optional<bool>& passed, bool interrupted)
     if (*passed)
         return u"сдан"_s;
     return interrupted ? u"не сдан (прервано)"_s : u"не сдан"_s;
+}
+
+QString outcomeText(const Entry& entry)
+{
+    const QString verdict = verdictText(entry.passed, entry.interrupted);
+    if (!entry.voided)
+        return verdict;
+    return verdict.isEmpty() ? u"аннулирована"_s : u"аннулирована; %1"_s.arg(verdict);
 }
 
 void forEachEntry(const db::Connection& connection, const Filter& filter, const std::function<void(const Entry&)>& each)

@@ -42,6 +42,7 @@ struct Entry {
     int rightAnswers = 0;
     std::optional<bool> passed;
     bool interrupted = false; // a ticket exam that never ended on its workstation, recorded as failed
+    bool voided = false;      // annulled afterwards (db/RecordGuard.h): the record stays, marked
 };
 
 // The attempts matching a filter, newest first (by finish time, then by ID), page after page.
@@ -68,10 +69,12 @@ private:
     qint64 m_fetched = 0;
 };
 
-// The words the desk shows for an attempt's mode and verdict: "по всем вопросам", "по билетам";
-// "сдан", "не сдан", "не сдан (прервано)", and nothing for an exam without a verdict.
+// The words the desk shows for an attempt's mode and outcome: "по всем вопросам", "по билетам";
+// "сдан", "не сдан", "не сдан (прервано)", nothing for an exam without a verdict, and
+// "аннулирована" before any of them for an attempt voided since.
 QString modeText(const QString& mode);
 QString verdictText(const std::optional<bool>& passed, bool interrupted = false);
+QString outcomeText(const Entry& entry);
 
 // A whole filter's rows one by one, in the journal's order, read in pages as above: for an export.
 void forEachEntry(const db::Connection& connection, const Filter& filter,

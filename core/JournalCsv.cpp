@@ -50,7 +50,7 @@ qint64 exportCsv(const db::Connection& connection, const Filter& filter, const Q
             fields[6] = e.ticket;
             fields[7] = QString::number(e.rightAnswers);
             fields[8] = QString::number(e.questions);
-            fields[9] = verdictText(e.passed, e.interrupted);
+            fields[9] = outcomeText(e);
             csv.writeRow(fields);
             if (csv.bytes().size() >= kFlushBytes) {
                 out.write(csv.bytes());

@@ -90,7 +90,19 @@ QString ticketsText(const QString& ticket)
     return blocks.join(u", "_s);
 }
 
+QList<std::pair<QString, QString>> examLines(const AttemptSummary& a, const QList<AnswerLine>& answers);
+
+// A void comes first: the record below it does not count.
 QList<std::pair<QString, QString>> headLines(const AttemptSummary& a, const QList<AnswerLine>& answers)
+{
+    QList<std::pair<QString, QString>> lines = examLines(a, answers);
+    if (a.voided)
+        lines.prepend({u"ПОПЫТКА АННУЛИРОВАНА"_s,
+                       u"%1, %2; причина: %3"_s.arg(localTime(a.voided->at), a.voided->by, a.voided->reason)});
+    return lines;
+}
+
+QList<std::pair<QString, QString>> examLines(const AttemptSummary& a, const QList<AnswerLine>& answers)
 {
     if (!a.ticketExam()) {
         const bool allRight = a.questions > 0 && a.rightAnswers == a.questions;

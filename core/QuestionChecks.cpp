@@ -81,14 +81,31 @@ void checkQuestion(const Question& question, bool asIs, Problems& problems)
     const QStringList& columns = formats::bank::columns();
     if (QStringView(question.text).trimmed().isEmpty())
         problems.add(question.where(), columns.at(0), u"the question text is empty"_s, question.line);
-    const QString* values[] = {&question.text,       &question.answers[0], &question.answers[1],
-                               &question.answers[2], &question.answers[3], &question.right};
-    for (int c = 0; c < 6; ++c)
-        checkLength(question, columns.at(c), *values[c], sizeOf(c), problems);
+    checkQuestionLengths(question, problems);
     if (!asIs && rightAnswerNumber(question.right) == 0)
         problems.add(question.where(), columns.at(formats::bank::kRightColumn),
                      u"\"%1\" is not a number from 1 to 4 (--as-is stores it as written)"_s.arg(question.right),
                      question.line);
+}
+
+void checkQuestionLengths(const Question& question, Problems& problems)
+{
+    const QStringList& columns = formats::bank::columns();
+    const QString* values[] = {&question.text,       &question.answers[0], &question.answers[1],
+                               &question.answers[2], &question.answers[3], &question.right};
+    for (int c = 0; c < 6; ++c)
+        checkLength(question, columns.at(c), *values[c], sizeOf(c), problems);
+}
+
+void checkTicketLengths(const formats::tickets::Row& row, Problems& problems)
+{
+    const Question& q = row.question;
+    const QStringList& columns = formats::bank::columns();
+    checkLength(q, columns.at(0), q.text, db::tickets::kTextSize, problems);
+    for (int a = 0; a < 4; ++a)
+        checkLength(q, columns.at(1 + a), q.answers[a], db::tickets::kTextSize, problems);
+    checkLength(q, formats::tickets::answer5Column(), row.answer5, db::tickets::kTextSize, problems);
+    checkLength(q, formats::tickets::commentColumn(), row.comment, db::tickets::kCommentSize, problems);
 }
 
 void checkTicketQuestion(const formats::tickets::Row& row, Problems& problems)
@@ -97,11 +114,7 @@ void checkTicketQuestion(const formats::tickets::Row& row, Problems& problems)
     const QStringList& columns = formats::bank::columns();
     if (QStringView(q.text).trimmed().isEmpty())
         problems.add(q.where(), columns.at(0), u"the question text is empty"_s, q.line);
-    checkLength(q, columns.at(0), q.text, db::tickets::kTextSize, problems);
-    for (int a = 0; a < 4; ++a)
-        checkLength(q, columns.at(1 + a), q.answers[a], db::tickets::kTextSize, problems);
-    checkLength(q, formats::tickets::answer5Column(), row.answer5, db::tickets::kTextSize, problems);
-    checkLength(q, formats::tickets::commentColumn(), row.comment, db::tickets::kCommentSize, problems);
+    checkTicketLengths(row, problems);
     // The exam shows the answers that are not blank, each under the number of its column.
     QList<int> options;
     for (int a = 0; a < 4; ++a) {

@@ -21,14 +21,16 @@ void checkLength(const formats::bank::Question& question, const QString& column,
                  formats::Problems& problems);
 
 // Checks one question of the question table: the question text is not empty, no text is longer
-// than its column, and (unless `asIs`, which stores it as written, as the question editor does)
-// the right answer is an integer from 1 to 4.
+// than its column (checkQuestionLengths), and (unless `asIs`, which stores it as written, as the
+// question editor does) the right answer is an integer from 1 to 4.
 void checkQuestion(const formats::bank::Question& question, bool asIs, formats::Problems& problems);
+void checkQuestionLengths(const formats::bank::Question& question, formats::Problems& problems);
 
 // Checks a question of a ticket: a question text, no text longer than the ticket bank holds
-// (question and options db::tickets::kTextSize characters, the comment kCommentSize), 2 to 5
-// options that are not blank, and a RightAnswer naming one of them.
+// (checkTicketLengths: question and options db::tickets::kTextSize characters, the comment
+// kCommentSize), 2 to 5 options that are not blank, and a RightAnswer naming one of them.
 void checkTicketQuestion(const formats::tickets::Row& row, formats::Problems& problems);
+void checkTicketLengths(const formats::tickets::Row& row, formats::Problems& problems);
 
 // "1, 2 and 4": numbers for a message.
 QString listedNumbers(const QList<int>& numbers);

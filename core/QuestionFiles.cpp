@@ -1,6 +1,7 @@
 #include "core/QuestionFiles.h"
 
 #include "core/BatchedInsert.h"
+#include "core/MoodleImport.h"
 #include "core/QuestionChecks.h"
 #include "core/TicketImport.h"
 #include "db/PageReader.h"
@@ -8,10 +9,9 @@
 #include "db/Schema.h"
 #include "db/Session.h"
 #include "db/SqlToolkit.h"
+#include "db/TicketSchema.h"
 #include "formats/MoodleXml.h"
-#include "formats/Pictures.h"
 #include "formats/QuestionRows.h"
-#include "formats/TicketRows.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -50,61 +50,6 @@ QStringList quotedColumns(bool withKey)
     for (int c = withKey ? 0 : 1; c < questions.columns.size(); ++c)
         names.append(quoteIdentifier(questions.columns.at(c).name));
     return names;
-}
-
-// The questions of a Moodle XML file, or the file refused with every problem found. They are
-// checked as questions of the table, unless they go into a ticket: their checks are the ticket's.
-moodle::Bank readMoodle(const QuestionImport& import, const QByteArray& bytes, QStringList& skipped)
-{
-    Problems problems;
-    moodle::Bank read;
-    try {
-        read = moodle::read(bytes);
-        for (const moodle::Unfit& unfit : std::as_const(read.unfit)) {
-            if (import.skipUnfit)
-                skipped.append(u"%1: %2"_s.arg(unfit.origin, unfit.reason));
-            else
-                problems.add(unfit.origin, unfit.reason + u" (--skip-unfit skips such questions)"_s);
-        }
-        if (import.ticket == 0) {
-            for (const bank::Question& q : std::as_const(read.questions))
-                checkQuestion(q, import.asIs, problems);
-        }
-    } catch (const moodle::Error& e) {
-        problems.add(formats::lineText(e.line), e.message, e.line);
-    }
-    if (!problems.isEmpty())
-        throw ImportRefused(import.file, problems);
-    return read;
-}
-
-// The questions of a Moodle XML file as numbers 1, 2, ... of one ticket, each keeping the first
-// picture embedded in its text and its general feedback as the comment.
-QList<formats::tickets::Row> ticketRows(const moodle::Bank& read, int ticket, Problems& problems)
-{
-    constexpr int kNumbers = formats::tickets::kNumbersPerTicket;
-    if (read.questions.size() > kNumbers)
-        problems.add(u"the file"_s,
-                     u"it holds %1 questions, and a ticket has %2 places"_s.arg(read.questions.size()).arg(kNumbers));
-    QList<formats::tickets::Row> rows;
-    for (qsizetype i = 0; i < read.questions.size(); ++i) {
-        formats::tickets::Row row;
-        row.question = read.questions.at(i);
-        row.ticket = ticket;
-        row.number = i < kNumbers ? int(i) + 1 : 0;
-        if (!read.feedback.at(i).isEmpty())
-            row.comment = read.feedback.at(i);
-        checkTicketQuestion(row, problems);
-        if (const std::optional<moodle::Embedded>& picture = read.pictures.at(i)) {
-            if (const QString why = formats::pictures::imageProblem(picture->bytes); !why.isEmpty())
-                problems.add(row.question.where(),
-                             u"its picture %1 is not an image Qt can read (%2)"_s.arg(picture->name, why));
-            else
-                row.picture = picture->bytes;
-        }
-        rows.append(std::move(row));
-    }
-    return rows;
 }
 
 QStringList columnNames(bool withKey)
@@ -237,9 +182,13 @@ QuestionsImported importQuestions(const db::Connection& connection, const Questi
 {
     const QByteArray bytes = readFile(import.file);
     QuestionsImported result;
-    moodle::Bank moodleBank;
-    if (import.format == BankFormat::Moodle)
-        moodleBank = readMoodle(import, bytes, result.skipped);
+    MoodleQuestions moodleBank;
+    if (import.format == BankFormat::Moodle) {
+        moodleBank = readMoodleQuestions(import, bytes);
+        result.skipped = moodleBank.skipped;
+        result.leftOut = moodleBank.leftOut;
+        result.pictures = moodleBank.pictures;
+    }
 
     const QSqlDatabase database = connection.database();
     db::sql::Transaction transaction(database, u"Database: %1"_s.arg(connection.description));
@@ -253,17 +202,17 @@ QuestionsImported importQuestions(const db::Connection& connection, const Questi
         result.questions = importCsv(import, bytes, database, existing == 0, progress, result.withKeys);
     } else if (import.ticket > 0) {
         Problems problems;
-        const QList<formats::tickets::Row> rows = ticketRows(moodleBank, import.ticket, problems);
-        checkTicketPlaces(rows, ticketPlacesIn(database), connection.description, problems);
+        checkTicketPlaces(moodleBank.rows, ticketPlacesIn(database), connection.description, problems);
         if (!problems.isEmpty())
             throw ImportRefused(import.file, problems);
-        const TicketsWritten written = writeTicketRows(database, rows, progress);
+        const TicketsWritten written = writeTicketRows(connection, moodleBank.rows, progress);
         result.questions = written.questions;
         result.pictures = written.pictures;
     } else {
         progress.begin(u"Writing questions"_s, moodleBank.questions.size());
         const QList<bank::Question>& questions = moodleBank.questions;
-        QuestionWriter writer(database, false, progress, [&questions](qint64 first, qint64 last) {
+        result.withKeys = moodleBank.keys && existing == 0;
+        QuestionWriter writer(database, result.withKeys, progress, [&questions](qint64 first, qint64 last) {
             const QString from = questions.at(first).where();
             return u"the questions of %1"_s.arg(first == last ? from : from + u" to "_s + questions.at(last).where());
         });
@@ -271,14 +220,12 @@ QuestionsImported importQuestions(const db::Connection& connection, const Questi
             writer.add(questions.at(i), i);
         result.questions = writer.finish();
         progress.finish();
-        for (const std::optional<moodle::Embedded>& picture : std::as_const(moodleBank.pictures))
-            result.pictures += picture ? 1 : 0;
     }
     transaction.commit();
     return result;
 }
 
-qint64 exportQuestions(const db::Connection& connection, const QuestionExport& exported, Progress& progress)
+QuestionsExported exportQuestions(const db::Connection& connection, const QuestionExport& exported, Progress& progress)
 {
     const QString native = QDir::toNativeSeparators(exported.file);
     // For the progress only: the count the embedded engine keeps spares a pass over the table.
@@ -298,7 +245,9 @@ qint64 exportQuestions(const db::Connection& connection, const QuestionExport& e
         xmlWriter.emplace(&out);
     }
     QStringList fields(bank::csvHeader().size()); // the key, then the question's columns
-    bank::Question q;
+    moodle::Question q;
+    q.answers.resize(4);
+    const QStringList xmlColumns = bank::columns().mid(0, 5); // Question, Answer1..Answer4
     const QString statement = u"SELECT %1 FROM %2 ORDER BY %3"_s.arg(
         quotedColumns(true).join(u", "_s), quoteIdentifier(table()), quotedColumns(true).constFirst());
     try {
@@ -318,13 +267,12 @@ qint64 exportQuestions(const db::Connection& connection, const QuestionExport& e
                 q.text = fields.at(1);
                 for (int a = 0; a < 4; ++a)
                     q.answers[a] = fields.at(2 + a);
-                q.right = fields.at(6);
-                const int right = rightAnswerNumber(q.right);
-                if (right == 0)
+                q.right = rightAnswerNumber(fields.at(6));
+                if (q.right == 0)
                     throw moodle::Error{
                         0, u"%1, column %2: \"%3\" is not a number from 1 to 4, so no answer can be marked right"_s.arg(
-                               q.where(), bank::columns().at(bank::kRightColumn), q.right)};
-                xmlWriter->write(q, right);
+                               q.origin, bank::columns().at(bank::kRightColumn), fields.at(6))};
+                xmlWriter->write(q, xmlColumns);
             }
             if (++rows % kProgressEvery == 0)
                 progress.update(rows);
@@ -343,7 +291,10 @@ qint64 exportQuestions(const db::Connection& connection, const QuestionExport& e
     progress.finish();
     if (!out.commit())
         throw OperationError(u"cannot write %1: %2"_s.arg(native, out.errorString()));
-    return rows;
+    QuestionsExported result;
+    result.questions = rows;
+    result.ticketQuestions = db::sql::countRows(connection.database(), db::tickets::questionsTable());
+    return result;
 }
 
 } // namespace core

@@ -13,8 +13,6 @@ struct Connection;
 // The question bank as a spreadsheet's CSV file or as Moodle XML, in and out.
 namespace core {
 
-enum class BankFormat { Csv, Moodle };
-
 struct QuestionImport {
     QString file;
     BankFormat format = BankFormat::Csv;
@@ -28,14 +26,22 @@ struct QuestionImport {
 struct QuestionsImported {
     qint64 questions = 0;
     bool withKeys = false; // the keys of the file were kept
-    // With a ticket: the questions with a picture, kept. Without: the pictures left out.
+    // With a ticket: the questions with a picture, kept. Without: the questions whose pictures
+    // were left out.
     qint64 pictures = 0;
-    QStringList skipped; // the questions passed over, "origin: reason"
+    // The questions passed over (--skip-unfit), "origin: reason": those the exam cannot ask and
+    // those whose texts are longer than the table holds.
+    QStringList skipped;
+    // The files embedded in questions that were left out, "origin: why": a file that is no
+    // picture, a picture beyond a question's first.
+    QStringList leftOut;
 };
 
 // Imports every question of the file or none. A CSV file is checked and written as it is read, in
-// one transaction; keys from the file are kept when the table was empty and every question has
-// one. Refused (ImportRefused) with every problem found; OperationError when the file cannot be
+// one transaction. Keys from the file (CSV: the ID column; Moodle XML: each question's idnumber)
+// are kept when the table was empty and every question has one; from Moodle XML, only when every
+// idnumber is a key (a positive whole number, none twice), as an LMS may number its questions its
+// own way. Refused (ImportRefused) with every problem found; OperationError when the file cannot be
 // read or the table is not empty (without `append`).
 QuestionsImported importQuestions(const db::Connection& connection, const QuestionImport& import, Progress& progress);
 
@@ -45,9 +51,15 @@ struct QuestionExport {
     char delimiter = ';'; // CSV only
 };
 
-// Writes every question of the table to the file, which is replaced only once it is whole. Returns
-// the questions written; OperationError when the table cannot be read or the file written, or a
-// question cannot be carried by Moodle XML.
-qint64 exportQuestions(const db::Connection& connection, const QuestionExport& exported, Progress& progress);
+struct QuestionsExported {
+    qint64 questions = 0;
+    // The questions of the ticket bank, which are not the question table's and not in the file.
+    qint64 ticketQuestions = 0;
+};
+
+// Writes every question of the table to the file, which is replaced only once it is whole; a
+// value and its absence (NULL) stay apart in both formats. OperationError when the table cannot
+// be read or the file written, or a question cannot be carried by Moodle XML.
+QuestionsExported exportQuestions(const db::Connection& connection, const QuestionExport& exported, Progress& progress);
 
 } // namespace core

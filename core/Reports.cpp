@@ -2,6 +2,7 @@
 
 #include "core/RecordDays.h"
 #include "db/Reconnect.h"
+#include "db/RecordGuard.h"
 #include "db/RecordsSchema.h"
 #include "db/Session.h"
 #include "db/SqlToolkit.h"
@@ -53,15 +54,22 @@ void run(QSqlQuery& q, const QVariantList& values)
         db::sql::fail(q, db::LockedError::Operation::Read);
 }
 
+// An annulled attempt counts in no report; the voids are few and found by their key.
+QString notVoided(const QString& attempt)
+{
+    return u"NOT EXISTS (SELECT 1 FROM %1 v WHERE v.\"AttemptID\" = %2.\"ID\")"_s.arg(
+        quoteIdentifier(db::records::voidsTable()), attempt);
+}
+
 void countPeriods(const QSqlDatabase& database, QList<PeriodRow>& periods, qsizetype from, qsizetype to)
 {
     QStringList parts;
     QVariantList values;
     for (qsizetype i = from; i < to; ++i) {
-        parts.append(
-            u"SELECT CAST(? AS INTEGER), COUNT(*), COUNT(\"Passed\"), COALESCE(SUM(\"Passed\"), 0), "
-            "COALESCE(SUM(\"RightAnswers\"), 0), COALESCE(SUM(\"Questions\"), 0) FROM %1 "
-            "WHERE \"FinishedAt\" >= ? AND \"FinishedAt\" < ?"_s.arg(quoteIdentifier(db::records::attemptsTable())));
+        parts.append(u"SELECT CAST(? AS INTEGER), COUNT(*), COUNT(\"Passed\"), COALESCE(SUM(\"Passed\"), 0), "
+                     "COALESCE(SUM(\"RightAnswers\"), 0), COALESCE(SUM(\"Questions\"), 0) FROM %1 a "
+                     "WHERE \"FinishedAt\" >= ? AND \"FinishedAt\" < ? AND %2"_s.arg(
+                         quoteIdentifier(db::records::attemptsTable()), notVoided(u"a"_s)));
         values << int(i) << recordDayStart(periods.at(i).first) << recordDayStart(periods.at(i).last.addDays(1));
     }
     QSqlQuery q = db::sql::exec(database, parts.join(u" UNION ALL "_s), values, db::LockedError::Operation::Read);
@@ -126,12 +134,12 @@ QList<MissedQuestion> mostMissed(const db::Connection& connection, const QDate& 
         // comes first.
         QSqlQuery q = db::sql::exec(
             database,
-            u"WITH t AS MATERIALIZED (SELECT \"ID\", \"Mode\" FROM %1 WHERE \"FinishedAt\" >= ? AND "
-            "\"FinishedAt\" < ?) "
+            u"WITH t AS MATERIALIZED (SELECT \"ID\", \"Mode\" FROM %1 a WHERE \"FinishedAt\" >= ? AND "
+            "\"FinishedAt\" < ? AND %3) "
             "SELECT t.\"Mode\", w.\"QuestionID\", COUNT(*), SUM(CASE WHEN w.\"Correct\" = 0 THEN 1 ELSE 0 END), "
             "MAX(t.\"ID\") FROM t CROSS JOIN %2 w WHERE w.\"AttemptID\" = t.\"ID\" AND w.\"QuestionID\" IS NOT NULL "
             "GROUP BY w.\"QuestionID\", t.\"Mode\" HAVING SUM(CASE WHEN w.\"Correct\" = 0 THEN 1 ELSE 0 END) > 0 "
-            "ORDER BY 4 DESC, 3 DESC, 1, 2 LIMIT ?"_s.arg(attempts, answers),
+            "ORDER BY 4 DESC, 3 DESC, 1, 2 LIMIT ?"_s.arg(attempts, answers, notVoided(u"a"_s)),
             {recordDayStart(first), recordDayStart(last.addDays(1)), limit}, db::LockedError::Operation::Read);
         QList<MissedQuestion> rows;
         QList<qint64> newest;

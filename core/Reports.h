@@ -11,8 +11,8 @@ struct Connection;
 
 // The reports of the examiner's desk, counted by the database from the exam records: how many
 // exams each day, week or month of a period saw and how many of them passed, and the questions
-// most often answered wrong. A period costs what it holds, read from an index of the records
-// (core/JournalIndexes.h), not what the whole table holds.
+// most often answered wrong. An attempt voided since (db/RecordGuard.h) counts in neither. A period costs what it
+// holds, read from an index of the records (core/JournalIndexes.h), not what the whole table holds.
 namespace core::reports {
 
 enum class Step { Day, Week, Month };

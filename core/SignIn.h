@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 namespace db {
 class Query;
@@ -21,7 +22,13 @@ bool moveToVerifiedRow(db::Query& query, const QString& password);
 
 // Stores a fresh hash of the typed password in the current row when the stored value is still
 // in the clear or was hashed with other limits. The query must be live and on the signed-in row.
+// A connection whose role may not write the password (an exam station's) leaves it as it is.
 void rehashIfNeeded(db::Query& query, const QString& password);
+
+// The user row `userId` of this login, open live as the sign-in leaves it, for recording an exam
+// that row took when the program that signed it in is gone; nullptr when the row is gone. The
+// table may hold a login more than once: the row is told by its key.
+std::unique_ptr<db::Query> openUserRow(db::Session& session, const QString& login, qint64 userId);
 
 // True when the user table has no rows at all: nobody could sign in.
 bool noUsers(db::Session& session);

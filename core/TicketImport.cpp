@@ -1,5 +1,6 @@
 #include "core/TicketImport.h"
 
+#include "core/BatchedInsert.h"
 #include "core/QuestionChecks.h"
 #include "db/Schema.h"
 #include "db/Session.h"
@@ -13,6 +14,7 @@
 #include <QMap>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using db::sql::engineText;
@@ -26,18 +28,21 @@ namespace {
 
 namespace tickets = formats::tickets;
 
-// Where a block's rows are, for a message: "lines 8, 10 and 11", or their origins.
+// Where a block's rows are, for a message: "lines 8, 10 and 11", each row's place where a row
+// and its line part ("row 8 (line 9); row 10 (line 12)"), or their origins.
 QString whereAll(const QList<const Row*>& rows)
 {
     QList<int> lines;
-    QStringList origins;
+    QStringList places;
+    bool apart = false;
     for (const Row* row : rows) {
-        if (!row->question.origin.isEmpty())
-            origins.append(row->question.origin);
-        lines.append(int(row->question.line));
+        const formats::bank::Question& q = row->question;
+        apart = apart || !q.origin.isEmpty() || (q.row > 0 && q.row != q.line);
+        places.append(q.where());
+        lines.append(int(q.line));
     }
-    if (!origins.isEmpty())
-        return origins.join(u"; "_s);
+    if (apart)
+        return places.join(u"; "_s);
     return (lines.size() == 1 ? u"line "_s : u"lines "_s) + listedNumbers(lines);
 }
 
@@ -54,6 +59,7 @@ enum FileColumn {
     Answer5,
     Picture,
     Comment,
+    Key,
     FileColumnCount
 };
 constexpr int kRequired = RightAnswer + 1;
@@ -72,7 +78,8 @@ const QStringList& fileColumns()
                            bank.at(4),
                            tickets::answer5Column(),
                            tickets::pictureColumn(),
-                           tickets::commentColumn()};
+                           tickets::commentColumn(),
+                           formats::bank::keyColumn()};
     }();
     return names;
 }
@@ -85,11 +92,21 @@ QList<Row> readRows(const QByteArray& bytes, formats::csv::Encoding encoding,
     try {
         const csv::Table table = csv::read(bytes, encoding, fileColumns());
         const QList<int> at = csv::mapHeader(table, fileColumns().mid(0, kRequired), fileColumns().mid(kRequired));
+        if (at.at(Picture) >= 0) {
+            QStringList names;
+            for (const csv::Record& record : table.records) {
+                if (record.fields.size() == table.header.size() &&
+                    !record.fields.at(at.at(Picture)).trimmed().isEmpty())
+                    names.append(record.fields.at(at.at(Picture)).trimmed());
+            }
+            pictures.readAhead(names);
+        }
         rows.reserve(table.records.size());
         for (const csv::Record& record : table.records) {
             Row row;
             formats::bank::Question& q = row.question;
             q.line = record.line;
+            q.row = record.row;
             if (record.fields.size() != table.header.size()) {
                 problems.add(q.where(),
                              u"%1 fields where the header has %2"_s.arg(record.fields.size()).arg(table.header.size()),
@@ -104,6 +121,7 @@ QList<Row> readRows(const QByteArray& bytes, formats::csv::Encoding encoding,
             for (int a = 0; a < 4; ++a)
                 q.answers[a] = field(answers[a]);
             q.right = field(RightAnswer);
+            q.key = field(Key);
             row.answer5 = field(Answer5);
             row.comment = field(Comment);
             tickets::readPlace(row, field(Ticket), field(Number), problems);
@@ -178,46 +196,55 @@ void checkTicketPlaces(const QList<Row>& rows, const QSet<qint64>& taken, const 
     }
 }
 
-TicketsWritten writeTicketRows(const QSqlDatabase& database, const QList<Row>& rows, Progress& progress)
+TicketsWritten writeTicketRows(const db::Connection& connection, const QList<Row>& rows, Progress& progress,
+                               bool withKeys)
 {
+    const QSqlDatabase database = connection.database();
     QStringList names;
-    for (int c = db::tickets::Ticket; c < db::tickets::ColumnCount; ++c)
-        names.append(quoteIdentifier(db::tickets::columns().at(c)));
-    QSqlQuery insert(database);
-    if (!insert.prepare(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(quoteIdentifier(db::tickets::questionsTable()),
-                                                                 names.join(u", "_s),
-                                                                 QStringList(names.size(), u"?"_s).join(u", "_s))))
-        throw OperationError(engineText(insert));
+    for (int c = withKeys ? db::tickets::ID : db::tickets::Ticket; c < db::tickets::ColumnCount; ++c)
+        names.append(db::tickets::columns().at(c));
+    BatchedInsert insert(database, db::tickets::questionsTable(), names, [&rows](qint64 first, qint64 last) {
+        const QString from = rows.at(first).question.where();
+        return u"the questions of %1"_s.arg(first == last ? from : from + u" to "_s + rows.at(last).question.where());
+    });
+    std::optional<db::tickets::PictureStore> pictures;
 
     progress.begin(u"Writing questions"_s, rows.size());
     TicketsWritten written;
     QSet<int> tickets;
-    for (const Row& row : rows) {
+    QVariantList values;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const Row& row = rows.at(i);
         const formats::bank::Question& q = row.question;
-        int at = 0;
-        insert.bindValue(at++, row.ticket);
-        insert.bindValue(at++, row.number);
-        insert.bindValue(at++, q.text);
+        values.clear();
+        if (withKeys)
+            values.append(q.key.toLongLong());
+        values << row.ticket << row.number << q.text;
         // Texts as the file holds them, a field left out as no value: an export gives the file back.
         for (const QString& answer : q.answers)
-            insert.bindValue(at++, textValue(answer));
-        insert.bindValue(at++, textValue(row.answer5));
-        insert.bindValue(at++, rightAnswerOf(q.right));
-        try {
-            insert.bindValue(at++, row.picture.isEmpty() ? QVariant(QMetaType::fromType<qlonglong>())
-                                                         : QVariant(db::tickets::storePicture(database, row.picture)));
-        } catch (const db::DatabaseError& e) {
-            throw OperationError(u"cannot write the picture of %1: %2"_s.arg(q.where(), e.message()));
+            values.append(textValue(answer));
+        values << textValue(row.answer5) << rightAnswerOf(q.right);
+        if (row.picture.isEmpty()) {
+            values.append(QVariant(QMetaType::fromType<qlonglong>()));
+        } else {
+            try {
+                if (!pictures)
+                    pictures.emplace(database);
+                values.append(pictures->store(row.picture));
+            } catch (const db::DatabaseError& e) {
+                throw OperationError(u"cannot write the picture of %1: %2"_s.arg(q.where(), e.message()));
+            }
         }
-        insert.bindValue(at++, textValue(row.comment));
-        if (!insert.exec())
-            throw OperationError(u"cannot write the question of %1: %2"_s.arg(q.where(), engineText(insert)));
-        ++written.questions;
+        values.append(textValue(row.comment));
+        insert.add(values, i);
         written.pictures += row.picture.isEmpty() ? 0 : 1;
         tickets.insert(row.ticket);
-        progress.update(written.questions);
+        progress.update(i + 1);
     }
+    written.questions = insert.finish();
     progress.finish();
+    if (withKeys && written.questions > 0)
+        db::tickets::keepKeysAhead(database, connection.dialect, u"Database: %1"_s.arg(connection.description));
     written.tickets = tickets.size();
     return written;
 }
@@ -234,19 +261,29 @@ TicketsImported importTickets(const db::Connection& connection, const TicketImpo
 
     const QSqlDatabase database = connection.database();
     db::sql::Transaction transaction(database, u"Database: %1"_s.arg(connection.description));
-    if (!import.append) {
-        const QString questions = db::tickets::questionsTable();
-        if (const qint64 n = db::sql::countRows(database, questions); n > 0)
-            throw OperationError(
-                u"nothing was imported: %1 in %2 holds %3 questions already; import into an empty ticket bank, "
-                "or add them with --append"_s.arg(questions, connection.description)
-                    .arg(n));
-    }
+    const QString questions = db::tickets::questionsTable();
+    const qint64 held = db::sql::countRows(database, questions);
+    if (!import.append && held > 0)
+        throw OperationError(
+            u"nothing was imported: %1 in %2 holds %3 questions already; import into an empty ticket bank, "
+            "or add them with --append"_s.arg(questions, connection.description)
+                .arg(held));
     checkTicketPlaces(rows, ticketPlacesIn(database), connection.description, problems);
+    // Keys from the file are kept where they cannot meet keys of the bank, and only when every row
+    // has one: an export read back gives the bank it came from.
+    bool withKeys = held == 0 && !rows.isEmpty();
+    for (const Row& row : rows)
+        withKeys = withKeys && !row.question.key.trimmed().isEmpty();
+    if (withKeys) {
+        formats::bank::KeyCheck keys;
+        for (const Row& row : rows)
+            keys.check(row.question, problems);
+    }
     if (!problems.isEmpty())
         throw ImportRefused(import.file, problems);
     TicketsImported result;
-    result.written = writeTicketRows(database, rows, progress);
+    result.withKeys = withKeys;
+    result.written = writeTicketRows(connection, rows, progress, withKeys);
     transaction.commit();
     result.pictureFiles = pictures.files();
     return result;

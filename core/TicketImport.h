@@ -36,15 +36,15 @@ struct TicketsWritten {
     qint64 pictures = 0; // questions with a picture
 };
 
-// Writes every row as a question of the ticket bank (with a key of the engine), its picture stored
-// once however many questions show it, in the caller's transaction. A failing statement is an
-// OperationError naming the row.
-TicketsWritten writeTicketRows(const QSqlDatabase& database, const QList<formats::tickets::Row>& rows,
-                               Progress& progress);
+// Writes every row as a question of the ticket bank, with a key of the engine or, `withKeys`, the
+// key its question holds (checked by the caller), its picture stored once however many questions
+// show it, in the caller's transaction. A failing statement is an OperationError naming the row.
+TicketsWritten writeTicketRows(const db::Connection& connection, const QList<formats::tickets::Row>& rows,
+                               Progress& progress, bool withKeys = false);
 
 // import-tickets: a spreadsheet's CSV file (columns Ticket, Number, Question, Answer1..Answer5,
-// RightAnswer, Picture, Comment), each row placed by its ticket and number, with its picture from
-// a folder.
+// RightAnswer, Picture, Comment and an optional ID), each row placed by its ticket and number,
+// with its picture from a folder.
 struct TicketImport {
     QString file;
     QString pictureFolder; // where the Picture column names files
@@ -55,11 +55,13 @@ struct TicketImport {
 struct TicketsImported {
     TicketsWritten written;
     qint64 pictureFiles = 0; // the different files read
+    bool withKeys = false;   // the keys of the file were kept
 };
 
-// Reads and checks the whole file and its pictures, then writes in one transaction. Refused
-// (ImportRefused) with every problem found; OperationError when the file or the folder cannot be
-// read or the tables are not empty (without `append`).
+// Reads and checks the whole file and its pictures, then writes in one transaction. The file's
+// keys (ID) are kept when the ticket bank was empty and every row has one, each a positive whole
+// number, none twice. Refused (ImportRefused) with every problem found; OperationError when the
+// file or the folder cannot be read or the tables are not empty (without `append`).
 TicketsImported importTickets(const db::Connection& connection, const TicketImport& import, Progress& progress);
 
 } // namespace core

@@ -90,11 +90,11 @@ QList<User> readUsers(const UserImport& import)
         const QStringList required{kLogin, kPassword, kGroup};
         const csv::Table file = csv::read(bytes, import.encoding, required + kOptional);
         const QList<int> at = csv::mapHeader(file, required, kOptional);
-        QHash<QString, qint64> lineOfLogin;
+        QHash<QString, QString> firstAt; // where each login was first
         for (const csv::Record& record : file.records) {
             User user;
             user.line = record.line;
-            user.origin = formats::lineText(record.line);
+            user.origin = formats::lineText(record.line, record.row);
             if (record.fields.size() != file.header.size()) {
                 problems.add(user.origin,
                              u"%1 fields where the header has %2"_s.arg(record.fields.size()).arg(file.header.size()),
@@ -113,12 +113,10 @@ QList<User> readUsers(const UserImport& import)
             if (user.login.isEmpty())
                 problems.add(user.origin, kLogin, u"the login is empty"_s, user.line);
             checkSize(user, kLogin, user.login, problems);
-            if (const auto seen = lineOfLogin.constFind(user.login);
-                seen != lineOfLogin.cend() && !user.login.isEmpty())
-                problems.add(user.origin, kLogin, u"the login %1 is on line %2 already"_s.arg(user.login).arg(*seen),
-                             user.line);
+            if (const auto seen = firstAt.constFind(user.login); seen != firstAt.cend() && !user.login.isEmpty())
+                problems.add(user.origin, kLogin, u"the login %1 is on %2 already"_s.arg(user.login, *seen), user.line);
             else
-                lineOfLogin.insert(user.login, record.line);
+                firstAt.insert(user.login, user.origin);
             if (user.password.isEmpty())
                 problems.add(user.origin, kPassword, u"the password is empty"_s, user.line);
             if (user.group != u"1"_s && user.group != u"2"_s && user.group != u"3"_s && user.group != u"4"_s)

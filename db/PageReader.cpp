@@ -3,12 +3,12 @@
 #include "db/Errors.h"
 #include "db/Reconnect.h"
 #include "db/SqlToolkit.h"
+#include "db/SqliteCalls.h"
+#include "db/Utf8Text.h"
 
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QSqlResult>
 #include <sqlite3.h>
 #include <unordered_map>
 
@@ -21,15 +21,6 @@ namespace {
 using rowsql::PageRead;
 
 const QString kReading = u"Reading the data"_s;
-
-// The engine's statement behind a query of Qt's driver; nullptr when the driver does not hand it out.
-sqlite3_stmt* statementOf(const QSqlQuery& q)
-{
-    const QVariant handle = q.result() ? q.result()->handle() : QVariant();
-    if (qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3_stmt* const*>(handle.constData());
-}
 
 // The value the driver would give: integers as qlonglong, NULL as a null text.
 void setValue(QVariant& cell, sqlite3_stmt* stmt, int column)
@@ -54,7 +45,7 @@ void setValue(QVariant& cell, sqlite3_stmt* stmt, int column)
         // Made in place: QVariant takes a QString only by copy.
         if (cell.typeId() != QMetaType::QString || cell.isNull())
             cell = QVariant(QMetaType::fromType<QString>());
-        *static_cast<QString*>(cell.data()) = QString::fromUtf8(text, bytes);
+        assignUtf8(*static_cast<QString*>(cell.data()), QByteArrayView(text, bytes));
         break;
     }
     }
@@ -168,7 +159,7 @@ public:
         const int first = int(m_whereValues.size()) + 1;
         int rc = SQLITE_OK;
         if (request.kind == PageRead::AfterKey || request.kind == PageRead::BeforeKey) {
-            rc = bind(stmt, first, request.key);
+            rc = sqlite::bind(stmt, first, request.key);
             if (rc == SQLITE_OK)
                 rc = sqlite3_bind_int(stmt, first + 1, request.limit);
         } else {
@@ -207,7 +198,7 @@ private:
     {
         auto found = m_prepared.find(kind);
         if (found != m_prepared.end()) {
-            if (statementOf(found->second.query) == found->second.stmt)
+            if (sqlite::statementOf(found->second.query) == found->second.stmt)
                 return found->second.stmt;
             // Finalized by the driver when its connection closed: compiled again, or the driver's
             // error for a closed connection.
@@ -217,37 +208,15 @@ private:
         q.setForwardOnly(true);
         if (!q.prepare(rowsql::selectPage(m_table, m_whereColumns, kind)))
             sql::fail(q, LockedError::Operation::Read);
-        sqlite3_stmt* stmt = statementOf(q);
+        sqlite3_stmt* stmt = sqlite::statementOf(q);
         if (!stmt)
             return nullptr;
         for (int i = 0; i < m_whereValues.size(); ++i) {
-            if (bind(stmt, i + 1, m_whereValues.at(i)) != SQLITE_OK)
+            if (sqlite::bind(stmt, i + 1, m_whereValues.at(i)) != SQLITE_OK)
                 fail(stmt);
         }
         m_prepared.emplace(kind, Prepared{std::move(q), stmt});
         return stmt;
-    }
-
-    // As the driver binds: text as UTF-16 (kept alive by m_whereValues or the request), integers as
-    // integers, NULL as NULL.
-    static int bind(sqlite3_stmt* stmt, int index, const QVariant& value)
-    {
-        if (value.isNull())
-            return sqlite3_bind_null(stmt, index);
-        switch (value.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-            return sqlite3_bind_int64(stmt, index, value.toLongLong());
-        case QMetaType::QString: {
-            const QString* text = static_cast<const QString*>(value.constData());
-            return sqlite3_bind_text16(stmt, index, text->utf16(), int(text->size() * sizeof(QChar)), SQLITE_STATIC);
-        }
-        default: {
-            const QString text = value.toString();
-            return sqlite3_bind_text16(stmt, index, text.utf16(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
-        }
-        }
     }
 
     struct Prepared {
@@ -272,7 +241,7 @@ void forEachRow(const Connection& connection, const QString& statement,
     if (!q.prepare(statement))
         sql::fail(q, LockedError::Operation::Read);
     QVariantList row;
-    if (sqlite3_stmt* stmt = connection.dialect == Dialect::Sqlite ? statementOf(q) : nullptr) {
+    if (sqlite3_stmt* stmt = connection.dialect == Dialect::Sqlite ? sqlite::statementOf(q) : nullptr) {
         // Compiled by the driver, which owns it; run through the engine's own calls, as the pages
         // of the dataset are, and left reset whichever way this ends.
         const struct Reset {

@@ -1,10 +1,9 @@
 #include "db/RowCount.h"
 
 #include "db/SqlToolkit.h"
+#include "db/SqliteCalls.h"
 
 #include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QVariant>
 #include <sqlite3.h>
 #include <tuple>
 
@@ -43,10 +42,7 @@ std::optional<qint64> keptRowCount(const QSqlDatabase& database, const QString& 
 {
     // Asked at every opening of a result: read through the engine's own calls, which cost a
     // fraction of a statement run through the driver.
-    const QVariant handle = database.driver() ? database.driver()->handle() : QVariant();
-    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return std::nullopt;
-    sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
+    sqlite3* connection = sqlite::handleOf(database);
     const QByteArray sql = (u"SELECT \"rows\" FROM "_s + sql::quoteIdentifier(rowCountsTable()) +
                             u" WHERE \"name\" = ?1 AND (SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' "
                             "AND tbl_name = ?1 AND name IN (?2, ?3)) = 2"_s)

@@ -45,7 +45,7 @@ QStringList createStatements(Dialect dialect)
     return {
         u"CREATE TABLE IF NOT EXISTS %1 (\"ID\" %2, \"ExamKey\" TEXT NOT NULL UNIQUE, \"UserID\" %3 NOT NULL, "
         "\"NameU\" TEXT NOT NULL, \"Workstation\" TEXT NOT NULL, \"Mode\" TEXT NOT NULL, \"Ticket\" TEXT, "
-        "\"StartedAt\" TEXT NOT NULL, \"Deadline\" TEXT NOT NULL, \"Questions\" INTEGER NOT NULL, "
+        "\"StartedAt\" TEXT NOT NULL, \"Deadline\" TEXT, \"Questions\" INTEGER NOT NULL, "
         "\"Answered\" INTEGER NOT NULL DEFAULT 0, \"Mistakes\" INTEGER NOT NULL DEFAULT 0, "
         "\"LastActivity\" TEXT NOT NULL)"_s.arg(exams, key, integer),
         u"CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2 (\"NameU\") WHERE \"Mode\" = '%3'"_s.arg(

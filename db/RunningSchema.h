@@ -9,9 +9,10 @@
 // its network loses no exam, and the examiner's hall sees every workstation:
 //
 //   RunningExams:   ID (key), ExamKey (the attempt's key, unique), UserID, NameU, Workstation,
-//                   Mode, Ticket, StartedAt, Deadline (when the exam's time, extra time included,
-//                   runs out; UTC), Questions (to answer, extras included), Answered, Mistakes,
-//                   LastActivity (UTC)
+//                   Mode, Ticket, StartedAt, Deadline (the latest a ticket exam can still run,
+//                   every extra time it may yet earn included; UTC; NULL for the exam over every
+//                   question, which has no time), Questions (to answer, extras included), Answered,
+//                   Mistakes, LastActivity (UTC)
 //   RunningAnswers: ExamID, Position, QuestionID, Question, Chosen, RightAnswer, Correct, Extra;
 //                   the answers given so far, as AttemptAnswers will hold them
 //

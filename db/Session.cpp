@@ -7,6 +7,7 @@
 #include "db/Schema.h"
 #include "db/SchemaSql.h"
 #include "db/SqlToolkit.h"
+#include "db/SqliteCalls.h"
 
 #include <QAtomicInteger>
 #include <QDeadlineTimer>
@@ -64,10 +65,7 @@ Contents contentsOf(QSqlDatabase& db, const QString& file)
 // off, it is an error like any other missing column.
 void refuseQuotedLiterals(const QSqlDatabase& db)
 {
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return;
-    if (sqlite3* sqlite = *static_cast<sqlite3* const*>(handle.constData())) {
+    if (sqlite3* sqlite = sqlite::handleOf(db)) {
         sqlite3_db_config(sqlite, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
         sqlite3_db_config(sqlite, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     }

@@ -84,18 +84,44 @@ QStringList createStatements(Dialect dialect)
 
 qint64 storePicture(const QSqlDatabase& database, const QByteArray& bytes)
 {
-    const QString digest = digestOf(bytes);
+    return PictureStore(database).store(bytes);
+}
+
+PictureStore::PictureStore(const QSqlDatabase& database) : m_add(database), m_find(database)
+{
     const QString table = sql::quoteIdentifier(picturesTable());
-    QSqlQuery known = sql::exec(database, u"SELECT \"ID\" FROM %1 WHERE \"Digest\" = ?"_s.arg(table), {digest},
-                                LockedError::Operation::Save);
-    if (known.next())
-        return known.value(0).toLongLong();
-    QSqlQuery added =
-        sql::exec(database, u"INSERT INTO %1 (\"Digest\", \"Bytes\") VALUES (?, ?) RETURNING \"ID\""_s.arg(table),
-                  {digest, bytes}, LockedError::Operation::Save);
-    if (!added.next())
-        throw DatabaseError(u"Cannot store a picture in %1"_s.arg(picturesTable()));
-    return added.value(0).toLongLong();
+    // A picture the bank holds already adds nothing and returns no key: then it is looked up.
+    if (!m_add.prepare(u"INSERT INTO %1 (\"Digest\", \"Bytes\") VALUES (?, ?) ON CONFLICT (\"Digest\") DO NOTHING "
+                       "RETURNING \"ID\""_s.arg(table)))
+        throw DatabaseError(sql::engineText(m_add));
+    if (!m_find.prepare(u"SELECT \"ID\" FROM %1 WHERE \"Digest\" = ?"_s.arg(table)))
+        throw DatabaseError(sql::engineText(m_find));
+}
+
+qint64 PictureStore::store(const QByteArray& bytes)
+{
+    if (const auto known = m_known.constFind(bytes); known != m_known.cend())
+        return *known;
+    const QString digest = digestOf(bytes);
+    m_add.bindValue(0, digest);
+    m_add.bindValue(1, bytes);
+    if (!m_add.exec())
+        sql::fail(m_add, LockedError::Operation::Save);
+    qint64 key = 0;
+    if (m_add.next()) {
+        key = m_add.value(0).toLongLong();
+    } else {
+        m_find.bindValue(0, digest);
+        if (!m_find.exec())
+            sql::fail(m_find, LockedError::Operation::Save);
+        if (!m_find.next())
+            throw DatabaseError(u"Cannot store a picture in %1"_s.arg(picturesTable()));
+        key = m_find.value(0).toLongLong();
+        m_find.finish();
+    }
+    m_add.finish();
+    m_known.insert(bytes, key);
+    return key;
 }
 
 bool hasQuestionDetails(const QSqlDatabase& database, Dialect dialect)
@@ -154,13 +180,18 @@ qint64 copyQuestionDetails(const QSqlDatabase& from, const QSqlDatabase& to, Dia
                 u"Cannot move ticket question %1: %2\n%3"_s.arg(row.at(ID).toString(), sql::engineText(write), where));
         ++copied;
     }
-    // Keys written by hand: the server's generator goes on after the highest.
-    if (toDialect == Dialect::Postgres && copied > 0)
-        sql::exec(to,
+    if (copied > 0)
+        keepKeysAhead(to, toDialect, where);
+    return copied;
+}
+
+void keepKeysAhead(const QSqlDatabase& database, Dialect dialect, const QString& where)
+{
+    if (dialect == Dialect::Postgres)
+        sql::exec(database,
                   u"SELECT setval(pg_get_serial_sequence('%1', 'ID'), (SELECT MAX(\"ID\") FROM %1))"_s.arg(
                       sql::quoteIdentifier(questionsTable())),
                   {}, where);
-    return copied;
 }
 
 qint64 moveTicketsOutOfQuestionTable(const QSqlDatabase& database, Dialect dialect, const QString& where)

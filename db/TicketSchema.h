@@ -3,6 +3,8 @@
 #include "db/Session.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 
@@ -57,6 +59,23 @@ QStringList createStatements(Dialect dialect);
 // The key of the picture with these bytes, added when the bank has none like it. In the caller's
 // transaction; engine errors are DatabaseErrors.
 qint64 storePicture(const QSqlDatabase& database, const QByteArray& bytes);
+
+// The same for many pictures in one transaction: the statements are prepared once, and a picture
+// met before is known without a statement (or a digest) again.
+class PictureStore {
+public:
+    explicit PictureStore(const QSqlDatabase& database);
+    qint64 store(const QByteArray& bytes);
+
+private:
+    QSqlQuery m_add;
+    QSqlQuery m_find;
+    QHash<QByteArray, qint64> m_known;
+};
+
+// After questions were written with keys of their own: the server's key generator goes on after
+// the highest (the embedded engine's does by itself). In the caller's transaction.
+void keepKeysAhead(const QSqlDatabase& database, Dialect dialect, const QString& where = {});
 
 // Whether the database still has the details table of version 3.
 bool hasQuestionDetails(const QSqlDatabase& database, Dialect dialect);

@@ -138,6 +138,7 @@ public:
 
     const std::optional<Error>& error() const { return m_error; }
     qint64 recordLine() const { return m_fields.isEmpty() ? m_line : m_recordLine; }
+    qint64 recordRow() const { return m_fields.isEmpty() ? m_row : m_recordRow; }
     void flush()
     {
         if (!m_batch.isEmpty())
@@ -150,8 +151,10 @@ private:
     {
         if (m_error)
             return;
-        if (m_fields.isEmpty())
+        if (m_fields.isEmpty()) {
             m_recordLine = m_line;
+            m_recordRow = m_row;
+        }
         m_afterCr = false;
         if (!text) {
             m_fields.append(QString());
@@ -191,19 +194,23 @@ private:
             u"the text is not valid UTF-8 (--encoding windows-1251 reads the file as Windows-1251)"_s;
         const QStringList* header = m_header.isEmpty() ? nullptr : &m_header;
         if (header && at < header->size())
-            m_error = Error{m_recordLine, message, header->at(at).trimmed()};
+            m_error = Error{m_recordLine, message, header->at(at).trimmed(), m_recordRow};
         else
-            m_error = Error{m_recordLine, u"field %1: %2"_s.arg(at + 1).arg(message)};
+            m_error = Error{m_recordLine, u"field %1: %2"_s.arg(at + 1).arg(message), {}, m_recordRow};
     }
 
     void endRecord(int c)
     {
+        // The end of a record, blank or not, is the end of a row; so is the end of a line.
         if (c == CSV_CR) {
             ++m_line;
+            ++m_row;
             m_afterCr = true;
         } else if (c == CSV_LF) {
-            if (!m_afterCr)
+            if (!m_afterCr) {
                 ++m_line;
+                ++m_row;
+            }
             m_afterCr = false;
         }
         if (m_error || m_fields.isEmpty())
@@ -212,7 +219,7 @@ private:
             if (!m_headerSeen)
                 m_header = m_fields;
             m_headerSeen = true;
-            m_batch.append(Record{m_recordLine, m_fields});
+            m_batch.append(Record{m_recordLine, m_fields, m_recordRow});
             if (m_batch.size() >= m_batchSize)
                 flush();
         }
@@ -227,6 +234,8 @@ private:
     QStringDecoder m_1251;
     qint64 m_line = 1;
     qint64 m_recordLine = 1;
+    qint64 m_row = 1;
+    qint64 m_recordRow = 1;
     bool m_afterCr = false;
     bool m_hasText = false;
     bool m_headerSeen = false;
@@ -328,13 +337,17 @@ void parse(const Prepared& p, const Collector::Flush& flush, qsizetype batch, co
             if (csv_error(parser.get()) != CSV_EPARSE)
                 throw Error{0, QString::fromLatin1(csv_strerror(csv_error(parser.get())))};
             const qint64 line = 1 + lineBreaks(data.constData(), at + qsizetype(done));
-            throw Error{line, u"a quote in a field that is not quoted, or text after a closing quote (a quote "
-                              "inside a quoted field is written twice)"_s};
+            throw Error{line,
+                        u"a quote in a field that is not quoted, or text after a closing quote (a quote "
+                        "inside a quoted field is written twice)"_s,
+                        {},
+                        collector.recordRow()};
         }
     }
     if (!collector.error() && csv_fini(parser.get(), Collector::field, Collector::end, &collector) != 0) {
         collector.flush();
-        throw Error{collector.recordLine(), u"a quote opened in this record is never closed"_s};
+        throw Error{
+            collector.recordLine(), u"a quote opened in this record is never closed"_s, {}, collector.recordRow()};
     }
     collector.flush();
     if (collector.error())
@@ -346,9 +359,9 @@ void parse(const Prepared& p, const Collector::Flush& flush, qsizetype batch, co
 void addTo(Problems& problems, const Error& error)
 {
     if (error.column.isEmpty())
-        problems.add(lineText(error.line), error.message, error.line);
+        problems.add(lineText(error.line, error.row), error.message, error.line);
     else
-        problems.add(lineText(error.line), error.column, error.message, error.line);
+        problems.add(lineText(error.line, error.row), error.column, error.message, error.line);
 }
 
 bool encodingFromName(const QString& name, Encoding& encoding)

@@ -24,15 +24,17 @@ enum class Encoding {
 bool encodingFromName(const QString& name, Encoding& encoding);
 QString encodingName(Encoding encoding);
 
-// A file that cannot be read as CSV; line is the file's line (1-based), 0 for the whole file.
+// A file that cannot be read as CSV; line is the file's line (1-based), 0 for the whole file, and
+// row the record's row as a spreadsheet shows it (0: the same as the line).
 struct Error {
-    Error(qint64 atLine, QString text, QString columnName = {})
-        : line(atLine), message(std::move(text)), column(std::move(columnName))
+    Error(qint64 atLine, QString text, QString columnName = {}, qint64 atRow = 0)
+        : line(atLine), message(std::move(text)), column(std::move(columnName)), row(atRow)
     {
     }
     qint64 line = 0;
     QString message;
     QString column; // the header's name of the column at fault, when there is one
+    qint64 row = 0;
 };
 
 // The error as a problem of the file: its line (or the whole file) and its column.
@@ -43,6 +45,9 @@ struct Record {
     // A field left empty without quotes is a null string; a quoted empty field ("") is empty but
     // not null, so that a value and its absence both survive a round trip.
     QStringList fields;
+    // The row a spreadsheet shows it in: every record is one row, blank ones too, however many
+    // line breaks its quoted fields hold.
+    qint64 row = 0;
 };
 
 struct Table {

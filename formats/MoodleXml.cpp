@@ -18,8 +18,9 @@ struct Answer {
 
 struct Parsed {
     QString name;
+    QString key;
     QString text;
-    std::optional<Embedded> picture;
+    QList<Embedded> files;
     QString feedback;
     QString single;
     QList<Answer> answers;
@@ -38,30 +39,41 @@ QString plainText(const QString& text, QStringView format)
     return plain.trimmed();
 }
 
+Embedded readFile(QXmlStreamReader& xml)
+{
+    Embedded embedded;
+    embedded.name = xml.attributes().value(u"name"_s).toString();
+    embedded.base64 = xml.attributes().value(u"encoding"_s) == u"base64";
+    QByteArray content = xml.readElementText().toLatin1();
+    content.removeIf([](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+    const auto decoded = QByteArray::fromBase64Encoding(content, QByteArray::AbortOnBase64DecodingErrors);
+    if (embedded.base64 && decoded)
+        embedded.bytes = *decoded;
+    else
+        embedded.base64 = false;
+    return embedded;
+}
+
 // The text of the <text> child of the current element, as plain text; the reader ends on the
-// element's end. The first embedded <file> goes to `file` when it is given; other children
-// (further files, feedback of an answer) are passed over.
-QString readText(QXmlStreamReader& xml, std::optional<Embedded>* file = nullptr)
+// element's end. Without a <text> child the text is not there: a null string. Embedded <file>s go
+// to `files` when it is given; other children (feedback of an answer) are passed over.
+QString readText(QXmlStreamReader& xml, QList<Embedded>* files = nullptr)
 {
     const QString format = xml.attributes().value(u"format"_s).toString();
     QString text;
+    bool present = false;
     while (xml.readNextStartElement()) {
         if (xml.name() == u"text") {
             text = xml.readElementText();
-        } else if (xml.name() == u"file" && file && !*file) {
-            Embedded embedded;
-            embedded.name = xml.attributes().value(u"name"_s).toString();
-            const bool base64 = xml.attributes().value(u"encoding"_s) == u"base64";
-            QByteArray content = xml.readElementText().toLatin1();
-            content.removeIf([](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
-            const auto decoded = QByteArray::fromBase64Encoding(content, QByteArray::AbortOnBase64DecodingErrors);
-            if (base64 && decoded)
-                embedded.bytes = *decoded;
-            *file = embedded;
+            present = true;
+        } else if (xml.name() == u"file" && files) {
+            files->append(readFile(xml));
         } else {
             xml.skipCurrentElement();
         }
     }
+    if (!present)
+        return {};
     // Present but empty: an empty text, not a missing one.
     const QString plain = plainText(text, format);
     return plain.isNull() ? u""_s : plain;
@@ -74,8 +86,12 @@ Parsed readQuestion(QXmlStreamReader& xml)
         const QStringView name = xml.name();
         if (name == u"name") {
             q.name = readText(xml);
+        } else if (name == u"idnumber") {
+            q.key = xml.readElementText();
+            if (q.key.isNull())
+                q.key = u""_s;
         } else if (name == u"questiontext") {
-            q.text = readText(xml, &q.picture);
+            q.text = readText(xml, &q.files);
         } else if (name == u"generalfeedback") {
             q.feedback = readText(xml);
         } else if (name == u"single") {
@@ -92,19 +108,20 @@ Parsed readQuestion(QXmlStreamReader& xml)
     return q;
 }
 
-// Why the exam cannot ask this question, or nothing. It must offer four answers, one of them
-// right (fraction 100) and the others wrong (0 or a penalty below 0).
-QString unfitness(QStringView type, const Parsed& q, int& right)
+// Why the exam cannot ask this question, or nothing. It must offer `fewest` to `most` answers, one
+// of them right (fraction 100) and the others wrong (0 or a penalty below 0).
+QString unfitness(QStringView type, const Parsed& q, int fewest, int most, int& right)
 {
     if (type != u"multichoice")
         return u"it is a %1 question, not multichoice"_s.arg(type.isEmpty() ? u"untyped"_s : type.toString());
     if (q.single == u"false" || q.single == u"0")
         return u"it allows several answers (single is false)"_s;
-    if (q.answers.size() != 4)
-        return u"it has %1 answers, not 4"_s.arg(q.answers.size());
+    if (q.answers.size() < fewest || q.answers.size() > most)
+        return fewest == most ? u"it has %1 answers, not %2"_s.arg(q.answers.size()).arg(fewest)
+                              : u"it has %1 answers, not %2 to %3"_s.arg(q.answers.size()).arg(fewest).arg(most);
     right = 0;
     int rights = 0;
-    for (int a = 0; a < 4; ++a) {
+    for (int a = 0; a < q.answers.size(); ++a) {
         bool ok = false;
         const double fraction = q.answers.at(a).fraction.toDouble(&ok);
         if (!ok)
@@ -157,17 +174,24 @@ void writeTextElement(QXmlStreamWriter& xml, const QString& text)
     xml.writeEndElement();
 }
 
-void writeText(QXmlStreamWriter& xml, const QString& element, const QString& text)
+// The element opened; a text that is not there has no <text> (the reader takes it back as such).
+void startText(QXmlStreamWriter& xml, const QString& element, const QString& text)
 {
     xml.writeStartElement(element);
     xml.writeAttribute(u"format"_s, u"plain_text"_s);
-    writeTextElement(xml, text);
+    if (!text.isNull())
+        writeTextElement(xml, text);
+}
+
+void writeText(QXmlStreamWriter& xml, const QString& element, const QString& text)
+{
+    startText(xml, element, text);
     xml.writeEndElement();
 }
 
 } // namespace
 
-Bank read(const QByteArray& bytes)
+Bank read(const QByteArray& bytes, int fewest, int most)
 {
     QXmlStreamReader xml(bytes);
     if (!xml.readNextStartElement()) {
@@ -192,25 +216,27 @@ Bank read(const QByteArray& bytes)
             continue;
         }
         ++position;
-        const Parsed parsed = readQuestion(xml);
+        Parsed parsed = readQuestion(xml);
         if (xml.hasError())
             break;
         const QString origin = u"question %1 \"%2\" (line %3)"_s.arg(position).arg(parsed.name).arg(line);
         int right = 0;
-        const QString reason = unfitness(type, parsed, right);
+        const QString reason = unfitness(type, parsed, fewest, most, right);
         if (!reason.isEmpty()) {
             result.unfit.append({origin, reason});
             continue;
         }
-        bank::Question q;
+        Question q;
         q.origin = origin;
+        q.name = parsed.name;
+        q.key = parsed.key;
         q.text = parsed.text;
-        for (int a = 0; a < 4; ++a)
-            q.answers[a] = parsed.answers.at(a).text;
-        q.right = QString::number(right);
-        result.questions.append(q);
-        result.pictures.append(parsed.picture);
-        result.feedback.append(parsed.feedback);
+        for (const Answer& answer : std::as_const(parsed.answers))
+            q.answers.append(answer.text);
+        q.right = right;
+        q.files = std::move(parsed.files);
+        q.feedback = parsed.feedback;
+        result.questions.append(std::move(q));
     }
     if (xml.hasError())
         throw Error{xml.lineNumber(), xml.errorString()};
@@ -230,36 +256,62 @@ Writer::~Writer()
     delete m_xml;
 }
 
-void Writer::write(const bank::Question& question, int right)
+void Writer::category(const QString& path)
 {
-    const QStringList values = question.values();
-    for (int c = 0; c < values.size(); ++c) {
+    QXmlStreamWriter& xml = *m_xml;
+    xml.writeStartElement(u"question"_s);
+    xml.writeAttribute(u"type"_s, u"category"_s);
+    xml.writeStartElement(u"category"_s);
+    writeTextElement(xml, path);
+    xml.writeEndElement();
+    xml.writeEndElement();
+}
+
+void Writer::write(const Question& question, const QStringList& columns)
+{
+    const QStringList values = QStringList{question.text} + question.answers + QStringList{question.feedback};
+    for (qsizetype c = 0; c < values.size(); ++c) {
         if (!xmlCanHold(values.at(c)))
             throw Error{0, u"%1, column %2: the text holds a control character that XML cannot carry"_s.arg(
-                               question.where(), bank::columns().at(c))};
+                               question.origin, columns.value(c))};
     }
     QXmlStreamWriter& xml = *m_xml;
     xml.writeStartElement(u"question"_s);
     xml.writeAttribute(u"type"_s, u"multichoice"_s);
     xml.writeStartElement(u"name"_s);
-    const QString name = question.text.simplified();
-    xml.writeTextElement(u"text"_s, name.isEmpty() ? u"question %1"_s.arg(question.key) : name);
+    QString name = question.name.isEmpty() ? question.text.simplified() : question.name;
+    if (name.isEmpty())
+        name = question.key.isNull() ? u"question"_s : u"question %1"_s.arg(question.key);
+    xml.writeTextElement(u"text"_s, name);
     xml.writeEndElement();
-    writeText(xml, u"questiontext"_s, question.text);
-    writeText(xml, u"generalfeedback"_s, QString());
+    startText(xml, u"questiontext"_s, question.text);
+    if (!question.files.isEmpty()) {
+        const Embedded& file = question.files.constFirst();
+        xml.writeStartElement(u"file"_s);
+        xml.writeAttribute(u"name"_s, file.name);
+        xml.writeAttribute(u"path"_s, u"/"_s);
+        xml.writeAttribute(u"encoding"_s, u"base64"_s);
+        xml.writeCharacters(QString::fromLatin1(file.bytes.toBase64()));
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+    writeText(xml, u"generalfeedback"_s, question.feedback);
     xml.writeTextElement(u"defaultgrade"_s, u"1"_s);
     xml.writeTextElement(u"penalty"_s, u"0"_s);
     xml.writeTextElement(u"hidden"_s, u"0"_s);
+    if (!question.key.isNull())
+        xml.writeTextElement(u"idnumber"_s, question.key);
     xml.writeTextElement(u"single"_s, u"true"_s);
     // The exam asks the answers in their order, and the right one is known by its place.
     xml.writeTextElement(u"shuffleanswers"_s, u"false"_s);
     xml.writeTextElement(u"answernumbering"_s, u"123"_s);
-    for (int a = 0; a < 4; ++a) {
+    for (qsizetype a = 0; a < question.answers.size(); ++a) {
         xml.writeStartElement(u"answer"_s);
-        xml.writeAttribute(u"fraction"_s, a + 1 == right ? u"100"_s : u"0"_s);
+        xml.writeAttribute(u"fraction"_s, a + 1 == question.right ? u"100"_s : u"0"_s);
         xml.writeAttribute(u"format"_s, u"plain_text"_s);
-        writeTextElement(xml, question.answers[a]);
-        writeText(xml, u"feedback"_s, QString());
+        if (!question.answers.at(a).isNull())
+            writeTextElement(xml, question.answers.at(a));
+        writeText(xml, u"feedback"_s, u""_s);
         xml.writeEndElement();
     }
     xml.writeEndElement();

@@ -38,9 +38,13 @@ QString Problems::report(qsizetype shown) const
     return result.join(u'\n');
 }
 
-QString lineText(qint64 line)
+QString lineText(qint64 line, qint64 row)
 {
-    return line > 0 ? u"line %1"_s.arg(line) : u"the file"_s;
+    if (line <= 0)
+        return u"the file"_s;
+    if (row > 0 && row != line)
+        return u"row %1 (line %2)"_s.arg(row).arg(line);
+    return u"line %1"_s.arg(line);
 }
 
 } // namespace formats

@@ -10,7 +10,7 @@
 namespace formats {
 
 struct Problem {
-    QString where;   // "line 12", "question 3 "Знаки" (line 40)", "the file"
+    QString where;   // "line 12", "row 12 (line 15)", "question 3 "Знаки" (line 40)", "the file"
     QString column;  // the column at fault; empty when the problem is the row's or the file's
     QString text;    // what is wrong
     qint64 line = 0; // the file's line it names, 0 when it names none
@@ -36,7 +36,9 @@ private:
     QList<Problem> m_problems;
 };
 
-// "line 12", or "the file" for line 0.
-QString lineText(qint64 line);
+// Where a record of a file is: "line 12", or "the file" for line 0. A spreadsheet shows a record
+// holding line breaks as one row, so from there on its rows and the file's lines part: where they
+// do, both are named, "row 12 (line 15)". A row of 0 is taken as the line's.
+QString lineText(qint64 line, qint64 row = 0);
 
 } // namespace formats

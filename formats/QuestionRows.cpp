@@ -19,7 +19,7 @@ const QString& keyColumn()
 
 QString Question::where() const
 {
-    return origin.isEmpty() ? u"line %1"_s.arg(line) : origin;
+    return origin.isEmpty() ? lineText(line, row) : origin;
 }
 
 CsvColumns::CsvColumns(const QStringList& header, qint64 headerLine) : m_fields(header.size())
@@ -34,6 +34,7 @@ CsvColumns::CsvColumns(const QStringList& header, qint64 headerLine) : m_fields(
 bool CsvColumns::question(const csv::Record& record, Question& q, Problems& problems) const
 {
     q.line = record.line;
+    q.row = record.row;
     if (record.fields.size() != m_fields) {
         problems.add(q.where(), u"%1 fields where the header has %2"_s.arg(record.fields.size()).arg(m_fields), q.line);
         return false;

@@ -18,6 +18,7 @@ struct Question {
     QString answers[4];
     QString right;   // the number of the right answer, as written
     qint64 line = 0; // the line of a CSV file it starts on
+    qint64 row = 0;  // the row a spreadsheet shows it in (0: the line's)
     QString origin;  // where it is, when not a line of a CSV file: "question 3 "Знаки" (line 40)"
 
     QStringList values() const { return {text, answers[0], answers[1], answers[2], answers[3], right}; }

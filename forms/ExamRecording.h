@@ -22,11 +22,13 @@ namespace forms {
 // same.
 //
 // A failure that passes (the server cannot be reached, the connection was lost, another
-// workstation holds the row) leaves the attempt to be recorded later: `waiting` is set before the
-// error is raised, and the caller keeps the attempt and calls again with `triedBefore`, which
-// finds it by its key when the first try was written after all, so it is never counted twice. On
-// such a later try `showEnd` runs only once the attempt is recorded: the person saw the end the
-// first time. `waiting` is false after every other outcome.
+// workstation holds the row) leaves the attempt to be recorded later: it is kept in a file on the
+// workstation (core/PendingExams.h), recorded at the next start if the program ends first, and
+// the error raised says so; `waiting` is set, and the caller keeps the attempt and calls again
+// with `triedBefore`, which finds it by its key when the first try was written after all, so it is
+// never counted twice. On such a later try `showEnd` runs only once the attempt is recorded: the
+// person saw the end the first time. `waiting` is false after every other outcome; once the
+// attempt is recorded its file goes.
 void recordExam(db::Query& user, const core::Attempt& attempt, bool triedBefore, bool& waiting,
                 const std::function<void()>& showEnd);
 

@@ -52,12 +52,12 @@ void createForms()
     Form5 = new TForm5;
     Form6 = new TForm6;
     // It reaches the frame and the signed-in record only through what it is given here.
-    Form1->setTicketExamWindow(new TicketExamForm(*Form1, *Form2->Query1));
+    Form1->setTicketExamWindow([] { return new TicketExamForm(*Form1, *Form2->Query1); });
 }
 
 void destroyForms()
 {
-    delete Form1->ticketExamWindow();
+    Form1->destroyTicketExamWindow();
     destroy(Form6);
     destroy(Form5);
     destroy(Form4);

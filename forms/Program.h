@@ -18,8 +18,8 @@ QString databaseFolder();
 void setDatabase(db::Session* session, const QString& folder);
 
 // Creates the six windows, once each, in the order of their numbers: Form1 first, so it is the
-// main window; creating Form2 registers the alias. The ticket exam's window comes after them,
-// given to the main window.
+// main window; creating Form2 registers the alias. The main window is then told how to make the
+// ticket exam's window, which it makes at the window's first use.
 void createForms();
 // Destroys them in the opposite order (work windows before the frame that holds them).
 void destroyForms();

@@ -7,6 +7,7 @@
 #include "db/Query.h"
 #include "db/Schema.h"
 #include "db/Session.h"
+#include "forms/ExamProgress.h"
 #include "forms/ExamRecording.h"
 #include "forms/Program.h"
 #include "forms/WorkWindowHost.h"
@@ -292,6 +293,12 @@ void TicketExamForm::startClick()
         [this](int group, const QList<int>& shown) { return tickets::drawExtraBlock(m_bank, group, shown, m_random); },
         clock);
     m_started = core::startAttempt();
+    try {
+        m_progress.start(runningExam());
+    } catch (const core::running::ExamRunningElsewhere&) {
+        m_exam.reset();
+        throw;
+    }
     m_state = State::Running;
     m_shown = -1;
     m_seen.clear();
@@ -309,8 +316,47 @@ void TicketExamForm::answerClick()
     const tickets::TicketQuestion& question = m_exam->question(m_shown);
     if (place < 1 || place > question.options.size())
         return;
-    m_exam->answer(question.options.at(place - 1).number);
+    const int chosen = question.options.at(place - 1).number;
+    m_exam->answer(chosen);
+    tellProgress(m_shown, chosen);
     refresh();
+}
+
+core::running::RunningExam TicketExamForm::runningExam() const
+{
+    core::running::RunningExam exam;
+    exam.key = m_started.key;
+    exam.userId = m_user.fieldText(db::schema::users::ID).toLongLong();
+    exam.login = m_user.fieldText(db::schema::users::NameU);
+    exam.workstation = m_started.workstation;
+    exam.mode = QString::fromLatin1(db::records::kModeTickets);
+    QStringList tickets;
+    for (int ticket : m_exam->ticketNumbers())
+        tickets.append(QString::number(ticket));
+    exam.ticket = tickets.join(u',');
+    exam.startedAt = m_started.startedAt;
+    // The latest it can run, every extra block it may yet earn included: until then it may still be
+    // going on a workstation that is only cut off for a while.
+    exam.deadline = m_started.startedAt.addMSecs(tickets::kMainTimeMs + 2 * tickets::kExtraBlockTimeMs);
+    exam.questions = m_exam->questionCount();
+    exam.lastActivity = m_started.startedAt;
+    return exam;
+}
+
+void TicketExamForm::tellProgress(int index, int chosen)
+{
+    int answered = 0;
+    int mistakes = 0;
+    for (int i = 0; i < m_exam->questionCount(); ++i) {
+        if (const int c = m_exam->chosen(i); c != 0) {
+            ++answered;
+            mistakes += c == m_exam->question(i).rightAnswer ? 0 : 1;
+        }
+    }
+    const tickets::TicketQuestion& q = m_exam->question(index);
+    m_progress.answer(index + 1,
+                      {q.id, q.text, chosen, q.rightAnswerText, chosen == q.rightAnswer, m_exam->isExtra(index)},
+                      m_exam->questionCount(), answered, mistakes);
 }
 
 void TicketExamForm::skipClick()

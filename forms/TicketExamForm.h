@@ -3,6 +3,7 @@
 #include "core/AttemptRecord.h"
 #include "core/TicketBank.h"
 #include "core/TicketExam.h"
+#include "forms/ExamProgress.h"
 
 #include <QHash>
 #include <QImage>
@@ -137,6 +138,9 @@ private:
     void fitQuestionArea();
     // The same for the pictures of the mistakes on the result page.
     void fitMistakePictures();
+    // The exam as the database keeps it running, at its start; and what it hears of each answer.
+    core::running::RunningExam runningExam() const;
+    void tellProgress(int index, int chosen);
 
     forms::WorkWindowHost& m_host;
     db::Query& m_user;
@@ -146,6 +150,7 @@ private:
     core::Attempt m_started;
     core::Attempt m_finished; // the last exam as recorded, or to be recorded when m_unrecorded
     bool m_unrecorded = false;
+    forms::ExamProgress m_progress;
     const core::tickets::ExamClock* m_clock = nullptr;
     QRandomGenerator m_random;
     QButtonGroup* m_options;

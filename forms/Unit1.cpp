@@ -122,14 +122,21 @@ void TForm1::closeEvent(QCloseEvent* event)
     QCoreApplication::exit(0);
 }
 
-void TForm1::setTicketExamWindow(TicketExamForm* window)
+void TForm1::setTicketExamWindow(std::function<TicketExamForm*()> make)
 {
-    m_ticketExam = window;
+    m_makeTicketExam = std::move(make);
 }
 
-TicketExamForm* TForm1::ticketExamWindow() const
+TicketExamForm* TForm1::ticketExamWindow()
 {
+    if (!m_ticketExam && m_makeTicketExam)
+        m_ticketExam = m_makeTicketExam();
     return m_ticketExam;
+}
+
+void TForm1::destroyTicketExamWindow()
+{
+    delete m_ticketExam;
 }
 
 void TForm1::applyRights(int group)
@@ -213,7 +220,7 @@ void TForm1::N2Click()
         return;
     }
     if (core::readOfficeSettings(forms::databaseFolder()).examMode == core::ExamMode::Tickets)
-        m_ticketExam->openExam();
+        ticketExamWindow()->openExam();
     else
         Form3->startExam();
 }

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <optional>
 
 class QAction;
@@ -45,9 +46,12 @@ public:
     void openWorkWindow(QWidget* window, db::Query* query, const QString& statement);
 
     // The ticket exam's window, which "Экзамен" opens when gai.conf asks for the ticket exam and
-    // which a closing program lets record a running exam. Not owned: start-up makes and destroys it.
-    void setTicketExamWindow(TicketExamForm* window);
-    TicketExamForm* ticketExamWindow() const;
+    // which a closing program lets record a running exam. Start-up says how to make it; it is made
+    // at its first use, not before the login dialog: no station needs it before a sign-in, and
+    // most never hold a ticket exam. destroyTicketExamWindow() destroys it when it was made.
+    void setTicketExamWindow(std::function<TicketExamForm*()> make);
+    TicketExamForm* ticketExamWindow();
+    void destroyTicketExamWindow();
 
     void setVisible(bool visible) override;
 
@@ -74,6 +78,7 @@ private:
     // False, after telling the person, when the signed-in group may not use the item.
     bool allowed(core::rights::Item item);
 
+    std::function<TicketExamForm*()> m_makeTicketExam;
     QPointer<TicketExamForm> m_ticketExam;
     std::optional<int> m_group;
     bool m_shown = false;

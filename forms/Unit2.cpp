@@ -5,11 +5,13 @@
 #include "core/OfficeSettings.h"
 #include "core/SignIn.h"
 #include "db/Convert.h"
+#include "db/Errors.h"
 #include "db/Query.h"
 #include "db/Schema.h"
 #include "db/Session.h"
 #include "forms/FormHelpers.h"
 #include "forms/Program.h"
+#include "forms/SignedIn.h"
 #include "forms/Unit1.h"
 
 #include <QCloseEvent>
@@ -111,6 +113,14 @@ void TForm2::Button1Click()
     m_signedIn = true;
     accept();
     Form1->setWindowTitle(u"Система ГАИ. Пользователь: "_s + Query1->fieldText(db::schema::users::NameU));
+    // An exam recorded now may be the signed-in user's own: the row is read again for the exam.
+    if (forms::catchUpAfterSignIn() > 0) {
+        try {
+            Query1->refreshRecord();
+        } catch (const db::Error&) {
+            // The exam reads the row afresh before it records anyway.
+        }
+    }
 }
 
 bool TForm2::offerFirstAdministrator()

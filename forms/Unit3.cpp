@@ -104,6 +104,30 @@ void TForm3::startExam()
     Form1->openWorkWindow(this, Query1, statement());
     Query1->first();
     showQuestion();
+    tellStart(*user);
+}
+
+void TForm3::tellStart(const db::Query& user)
+{
+    core::running::RunningExam running;
+    running.key = m_exam.attempt().key;
+    running.userId = user.fieldText(users::ID).toLongLong();
+    running.login = user.fieldText(users::NameU);
+    running.workstation = m_exam.attempt().workstation;
+    running.startedAt = m_exam.attempt().startedAt;
+    running.lastActivity = running.startedAt;
+    running.questions = Query1->recordCount();
+    // An exam of this window left for a new one goes from the hall: it is never recorded.
+    m_progress.start(running);
+}
+
+void TForm3::tellAnswer()
+{
+    const QList<core::AnswerRecord>& answers = m_exam.attempt().answers;
+    int mistakes = 0;
+    for (const core::AnswerRecord& a : answers)
+        mistakes += a.correct ? 0 : 1;
+    m_progress.answer(int(answers.size()), answers.constLast(), Query1->recordCount(), int(answers.size()), mistakes);
 }
 
 void TForm3::showQuestion()
@@ -132,6 +156,7 @@ void TForm3::Button1Click()
     m_exam.answer(checkedOption(), rightAnswer,
                   {Query1->fieldText(questions::ID).toLongLong(), Query1->fieldText(questions::Question), rightText});
     Panels[2]->setText(u"Текущие правильные ответы:"_s + QString::number(m_exam.count()));
+    tellAnswer();
     if (Query1->recNo() == Query1->recordCount()) {
         finishExam();
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ExamState.h"
+#include "forms/ExamProgress.h"
 
 #include <QString>
 #include <QWidget>
@@ -56,11 +57,15 @@ private:
     // the exam unrecorded, not lost: the next press of "Ответить", or the next start, records it
     // (once: its key tells whether an earlier try got through).
     void recordExam(bool again);
+    // What the examiner's hall sees of the exam: its start and each answer, never in its way.
+    void tellStart(const db::Query& user);
+    void tellAnswer();
 
     // The four options as one group; only the person checks them.
     QButtonGroup* m_options;
     core::ExamState m_exam;
     bool m_unrecorded = false;
+    forms::ExamProgress m_progress;
 };
 
 extern TForm3* Form3;

@@ -23,15 +23,22 @@ QString described(const QByteArray& bytes)
     return QString::fromLatin1(bytes.toHex(' '));
 }
 
-// Problems read "line N, column C: ..." or "line N: ..." with N within the file.
+// Problems read "line N, column C: ..." or "line N: ...", or "row R (line N)" in their place where
+// the row a spreadsheet shows differs, with R no later than N and N within the file.
 void checkProblem(const QString& problem, qint64 lines, const QByteArray& input)
 {
-    static const QRegularExpression shape(u"^line (\\d+)(, column [A-Za-z0-9]+)?: ."_s,
+    static const QRegularExpression shape(u"^(?:line (\\d+)|row (\\d+) \\(line (\\d+)\\))(, column [A-Za-z0-9]+)?: ."_s,
                                           QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch m = shape.match(problem);
     fuzzCheck(m.hasMatch(), "a problem names its line", described(input) + u" -> "_s + problem);
-    const qint64 line = m.captured(1).toLongLong();
+    const bool apart = !m.captured(2).isEmpty();
+    const qint64 line = (apart ? m.captured(3) : m.captured(1)).toLongLong();
     fuzzCheck(line >= 1 && line <= lines, "the line is in the file", described(input) + u" -> "_s + problem);
+    if (apart) {
+        const qint64 row = m.captured(2).toLongLong();
+        fuzzCheck(row >= 1 && row < line, "a row apart from its line comes before it",
+                  described(input) + u" -> "_s + problem);
+    }
 }
 
 bool sameQuestion(const bank::Question& a, const bank::Question& b)

@@ -23,6 +23,7 @@
 #include <QSqlDatabase>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using core::officerights::Area;
@@ -143,6 +144,15 @@ QWidget* AttemptDialog::buildHead()
     add(1, u"headResult"_s, u"Результат"_s,
         a.ticketExam() ? u"%1 из %2 основных вопросов"_s.arg(a.rightAnswers).arg(a.questions)
                        : u"%1 из %2"_s.arg(a.rightAnswers).arg(a.questions));
+    if (a.voided) {
+        // The correction written beside the record, across the box.
+        auto* label = named(new QLabel(core::voidText(a), box), u"headVoid"_s, u"Аннулирование"_s);
+        label->setWordWrap(true);
+        label->setStyleSheet(u"color: #b00020"_s);
+        const int row = std::max(rows[0], rows[1]);
+        grid->addWidget(new QLabel(u"Аннулирование:"_s, box), row, 0);
+        grid->addWidget(label, row, 1, 1, 3);
+    }
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     grid->setHorizontalSpacing(16);

@@ -79,7 +79,7 @@ QVariant JournalModel::data(const QModelIndex& index, int role) const
     case Result:
         return u"%1 из %2"_s.arg(e.rightAnswers).arg(e.questions);
     case Verdict:
-        return core::journal::verdictText(e.passed, e.interrupted);
+        return core::journal::outcomeText(e);
     default:
         return {};
     }

@@ -58,10 +58,12 @@ void OfficeWindow::start()
 {
     {
         WaitCursor wait;
+        // The journal and the reports work without them, on a large journal more slowly.
         try {
             core::journalindexes::ensure(m_connection);
+        } catch (const db::PermissionError&) {
+            controls::messageBoxes().showMessage(indexesNotAllowedText());
         } catch (const db::Error& e) {
-            // The journal and the reports still work; on a large journal more slowly.
             controls::messageBoxes().showError(
                 u"Индексы журнала не созданы, журнал и отчёты на большой базе будут открываться медленнее: %1"_s.arg(
                     e.message()));
@@ -71,6 +73,13 @@ void OfficeWindow::start()
         controls::guarded([this] { m_journal->search(); });
     if (m_reports)
         controls::guarded([this] { m_reports->build(); });
+}
+
+QString OfficeWindow::indexesNotAllowedText()
+{
+    return u"В базе нет индексов журнала, а у пользователя сервера нет права их создать. Их создаёт владелец "
+           "таблиц командой «gai-admin create-tables»; до тех пор журнал и отчёты на большой базе открываются "
+           "медленнее."_s;
 }
 
 void OfficeWindow::addPage(QWidget* page, const QString& title, int index)

@@ -24,6 +24,9 @@ public:
     // failure is shown in the error display; the window is usable with what did succeed.
     void start();
 
+    // What start() says when the server's user may not add the journal's indexes.
+    static QString indexesNotAllowedText();
+
     // Puts a page of another area into the window, at `index` (-1: at the end).
     void addPage(QWidget* page, const QString& title, int index = -1);
 

@@ -76,10 +76,11 @@ gai-office, the examiner's desk, keeps the journal of recorded exams,
 prints their protocols and reports the exams and pass rate by period.
 gai-admin prepares the database from the command line and backs it up;
 a daily systemd timer keeps the newest 14 copies.")
-# Found by dpkg-shlibdeps: Qt, libsodium, SQLite. The SQL drivers and the windowing plugins are
-# loaded at run time, so they are named here.
+# Found by dpkg-shlibdeps: Qt, libsodium, SQLite. The SQL drivers, the windowing plugins and the
+# image readers of the pictures offices keep (WebP and TIFF in qt6-image-formats-plugins, SVG in
+# libqt6svg6) are loaded at run time, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, adduser")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-image-formats-plugins, libqt6svg6, adduser")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6sql6-psql, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${GAI_PACKAGE_DIR}/debian/postinst ${GAI_PACKAGE_DIR}/debian/prerm ${GAI_PACKAGE_DIR}/debian/postrm

@@ -4,10 +4,13 @@
 #include "db/Passwords.h"
 #include "db/Query.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
 
@@ -309,6 +312,57 @@ private slots:
             QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()),
                      u"Added user петров (group 4) to %1.\n"_s.arg(description()));
         }
+    }
+
+    // The program file decodes the pictures an import brings: an SVG road sign with its text needs
+    // the fonts of a GUI application, which the program makes without a display. A refusal written
+    // to a pipe names every problem, however many.
+    void theProgramImportsAsOfficesNeed_data()
+    {
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("errorLines");
+
+        QString good;
+        for (int n = 1; n <= 5; ++n)
+            good += u"1;%1;Знак?;да;нет;1;sign.svg\n"_s.arg(n);
+        QString bad;
+        for (int n = 0; n < 25; ++n)
+            bad += u"%1;%2;Знак?;да;нет;9;sign.svg\n"_s.arg(1 + n / 5).arg(1 + n % 5);
+        QTest::newRow("an SVG with text") << good << 0 << 0;
+        QTest::newRow("25 problems") << bad << 1 << 1 + 25;
+    }
+
+    void theProgramImportsAsOfficesNeed()
+    {
+        QFETCH(QString, rows);
+        QFETCH(int, status);
+        QFETCH(int, errorLines);
+        QTemporaryDir files;
+        QFile svg(QDir(files.path()).filePath(u"sign.svg"_s));
+        QVERIFY(svg.open(QIODevice::WriteOnly));
+        svg.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"604\" height=\"225\"><rect width=\"604\" "
+                  "height=\"225\" fill=\"white\"/><text x=\"250\" y=\"120\" font-size=\"60\">40</text></svg>\n");
+        svg.close();
+        QFile csv(QDir(files.path()).filePath(u"tickets.csv"_s));
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        csv.write((u"Ticket;Number;Question;Answer1;Answer2;RightAnswer;Picture\n"_s + rows).toUtf8());
+        csv.close();
+        QProcess program;
+        program.start(QString::fromUtf8(GAI_ADMIN_PROGRAM),
+                      {u"--folder"_s, m_db->folder(), u"import-tickets"_s, csv.fileName()});
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), status);
+        // The first line and every problem, none of them cut.
+        const QStringList err = QString::fromUtf8(program.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+        QStringList problems;
+        for (const QString& line : err) {
+            if (line.startsWith(u"line "_s) || line.startsWith(u"gai-admin: "_s))
+                problems.append(line);
+        }
+        QCOMPARE(problems.size(), errorLines);
+        QCOMPARE(m_db->exec(u"SELECT COUNT(*) FROM \"TicketPictures\""_s), QStringList{status == 0 ? u"1"_s : u"0"_s});
     }
 
 private:

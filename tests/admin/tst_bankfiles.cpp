@@ -3,6 +3,8 @@
 #include "TestEngine.h"
 #include "db/Passwords.h"
 
+#include <QDir>
+#include <QFile>
 #include <QStringEncoder>
 #include <QTest>
 #include <QTextStream>
@@ -192,7 +194,7 @@ private slots:
             << u"line 2, column RightAnswer: \"5\" is not a number from 1 to 4 (--as-is stores it as written)\n"
                "line 3, column RightAnswer: \"один\" is not a number from 1 to 4 (--as-is stores it as written)\n"
                "line 4, column Question: the question text is empty\n"
-               "line 6, column RightAnswer: \"\" is not a number from 1 to 4 (--as-is stores it as written)"_s
+               "row 5 (line 6), column RightAnswer: \"\" is not a number from 1 to 4 (--as-is stores it as written)"_s
             << true;
         QTest::newRow("too many and too few fields")
             << u"bank.csv"_s << utf8(kHeader + good + u"В;а;б;в;г;1;лишнее\r\nВ;а;б\r\n"_s) << QStringList{}
@@ -202,8 +204,8 @@ private slots:
             << u"line 4: a quote opened in this record is never closed"_s << true;
         QTest::newRow("text after a closing quote")
             << u"bank.csv"_s << utf8(kHeader + u"\"В\r\nВ\";а;б;в;г;1\r\nВ;\"а\"б;б;в;г;1\r\n"_s) << QStringList{}
-            << u"line 4: a quote in a field that is not quoted, or text after a closing quote (a quote inside a "
-               "quoted field is written twice)"_s
+            << u"row 3 (line 4): a quote in a field that is not quoted, or text after a closing quote (a quote "
+               "inside a quoted field is written twice)"_s
             << true;
         QTest::newRow("missing column") << u"bank.csv"_s << utf8(u"Question;Answer1;Answer2;Answer3\r\nВ;а;б;в\r\n"_s)
                                         << QStringList{}
@@ -286,16 +288,67 @@ private slots:
         QCOMPARE(m_db->exec(kQuestionRows), seeded ? QStringList{u"1|Было|1|2|3|4|1"_s} : QStringList{});
     }
 
-    void manyProblemsAreCountedBeyondTheFirst()
+    // Every problem is named: all of them in a pipe, the first 20 and a count on a terminal, and
+    // all of them, one a line, in the file --problems names. A record holding a line break takes
+    // two lines of the file and one row of a spreadsheet: both are named.
+    void everyProblemIsNamed_data()
     {
+        QTest::addColumn<bool>("terminal");
+        QTest::addColumn<bool>("toFile");
+        QTest::addColumn<QString>("end");
+
+        QTest::newRow("in a pipe") << false << false << QString();
+        QTest::newRow("in a pipe, and to a file") << false << true << u"The problems are written to <file> as well."_s;
+        QTest::newRow("on a terminal") << true << false
+                                       << u"... and 5 more; --problems FILE writes all 25 to FILE, one a line"_s;
+        QTest::newRow("on a terminal, and to a file")
+            << true << true << u"... and 5 more; all 25 are written to <file>, one a line"_s;
+    }
+
+    void everyProblemIsNamed()
+    {
+        QFETCH(bool, terminal);
+        QFETCH(bool, toFile);
+        QFETCH(QString, end);
         QString file = kHeader;
-        for (int i = 0; i < 25; ++i)
-            file += u"В;а;б;в;г;9\r\n"_s;
-        QCOMPARE(run({u"import-questions"_s, write(u"bank.csv"_s, utf8(file))}), admin::kFailed);
-        const QStringList lines = m_err.trimmed().split(u'\n');
-        QCOMPARE(lines.size(), 22);
-        QVERIFY(lines.at(20).startsWith(u"line 21, column RightAnswer"_s));
-        QCOMPARE(lines.at(21), u"... and 5 more"_s);
+        QStringList problems;
+        for (int i = 0; i < 25; ++i) {
+            file += i % 2 ? u"В;а;б;в;г;9\r\n"_s : u"\"Две\r\nстроки\";а;б;в;г;9\r\n"_s;
+            // Rows from 2 on; lines run ahead by one after each record of two lines.
+            const int row = 2 + i;
+            const int line = 2 + i + (i + 1) / 2;
+            problems.append((row == line ? u"line %1"_s.arg(line) : u"row %1 (line %2)"_s.arg(row).arg(line)) +
+                            u", column RightAnswer: \"9\" is not a number from 1 to 4 (--as-is stores it as "
+                            "written)"_s);
+        }
+        const QString bank = write(u"bank.csv"_s, utf8(file));
+        const QString listing = QDir(m_files->path()).filePath(u"problems.txt"_s);
+        QStringList arguments{u"import-questions"_s, bank};
+        if (toFile)
+            arguments << u"--problems"_s << listing;
+        const AdminRun r = runAdmin(m_db->folder(), arguments, {}, terminal);
+        QCOMPARE(r.status, admin::kFailed);
+        QStringList shown = terminal ? problems.mid(0, 20) : problems;
+        if (!end.isEmpty())
+            shown.append(end.replace(u"<file>"_s, listing));
+        QCOMPARE(r.err, u"gai-admin: nothing was imported from %1:\n%2\n"_s.arg(bank, shown.join(u'\n')));
+        QCOMPARE(QFile::exists(listing), toFile);
+        if (toFile)
+            QCOMPARE(read(listing), utf8(problems.join(u'\n') + u'\n'));
+    }
+
+    // The file --problems names tells the outcome of every import: nothing when it went in, the
+    // reason when it failed for something other than its rows.
+    void problemsFileFollowsTheOutcome()
+    {
+        const QString listing = QDir(m_files->path()).filePath(u"problems.txt"_s);
+        write(u"problems.txt"_s, "an earlier run's problems\n");
+        const QString bank = write(u"bank.csv"_s, utf8(kHeader + u"Хороший;а;б;в;г;1\r\n"_s));
+        QCOMPARE(run({u"import-questions"_s, bank, u"--problems"_s, listing}), admin::kOk);
+        QCOMPARE(read(listing), QByteArray());
+        QCOMPARE(run({u"import-questions"_s, bank, u"--problems"_s, listing}), admin::kFailed);
+        QCOMPARE(read(listing), utf8(m_err.mid(u"gai-admin: "_s.size())));
+        QVERIFY(m_err.contains(u"holds 1 questions already"_s));
     }
 
     // Rows are written while the file is still read: a problem near the end takes back every row
@@ -320,8 +373,9 @@ private slots:
         const QString path = write(u"bank.csv"_s, utf8(file));
         QCOMPARE(run({u"import-questions"_s, path, u"--append"_s}), badLast ? admin::kFailed : admin::kOk);
         if (badLast) {
-            QCOMPARE(m_err, u"gai-admin: nothing was imported from %1:\nline %2, column RightAnswer: \"5\" is not a "
-                            "number from 1 to 4 (--as-is stores it as written)\n"_s.arg(path)
+            QCOMPARE(m_err, u"gai-admin: nothing was imported from %1:\nrow %2 (line %3), column RightAnswer: \"5\" "
+                            "is not a number from 1 to 4 (--as-is stores it as written)\n"_s.arg(path)
+                                .arg(2 + kRows)
                                 .arg(2 + 2 * kRows));
             QCOMPARE(m_db->exec(u"SELECT COUNT(*) FROM \"Questions\""_s), QStringList{u"1"_s});
             return;
@@ -406,8 +460,9 @@ private slots:
         QCOMPARE(run({u"import-questions"_s, path, u"--skip-unfit"_s}), admin::kOk);
         QCOMPARE(m_out,
                  u"Skipped 1 questions the exam cannot ask:\n  question 2 \"Эссе\" (line 5): it is a essay "
-                 "question, not multichoice\nImported 1 questions from %1 into %2.\nThe pictures of 1 questions were "
-                 "left out: --ticket N places the questions in a ticket and keeps them.\n"_s.arg(path, description()));
+                 "question, not multichoice\nLeft out 1 files embedded in the questions:\n  question 1 \"Знак 1.1\" "
+                 "(line 4): sign.png is not a picture; left out\nImported 1 questions from %1 into %2.\n"_s.arg(
+                     path, description()));
         QCOMPARE(m_db->exec(kTexts), QStringList{u"Что значит знак «Стоп» & разметка <1.1>?|Ничего|Стоять\nи ждать|"
                                                  "a < b & \"c\"|  как есть  |2"_s});
     }
@@ -416,22 +471,20 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("options");
-        QTest::addColumn<bool>("keys");
 
-        QTest::newRow("CSV") << u"bank.csv"_s << QStringList{} << true;
-        QTest::newRow("CSV with tabs") << u"bank.csv"_s << QStringList{u"--delimiter"_s, u"tab"_s} << true;
-        QTest::newRow("CSV with commas") << u"bank.txt"_s << QStringList{u"--delimiter"_s, u","_s} << true;
-        QTest::newRow("Moodle XML") << u"bank.xml"_s << QStringList{} << false;
-        QTest::newRow("Moodle XML, named by option")
-            << u"bank.txt"_s << QStringList{u"--format"_s, u"moodle"_s} << false;
+        QTest::newRow("CSV") << u"bank.csv"_s << QStringList{};
+        QTest::newRow("CSV with tabs") << u"bank.csv"_s << QStringList{u"--delimiter"_s, u"tab"_s};
+        QTest::newRow("CSV with commas") << u"bank.txt"_s << QStringList{u"--delimiter"_s, u","_s};
+        QTest::newRow("Moodle XML") << u"bank.xml"_s << QStringList{};
+        QTest::newRow("Moodle XML, named by option") << u"bank.txt"_s << QStringList{u"--format"_s, u"moodle"_s};
     }
 
-    // Export, then import into an empty table: the same rows (with their keys, for CSV).
+    // Export, then import into an empty table: the same rows, with their keys, and a missing
+    // answer still apart from an empty one.
     void roundTrips()
     {
         QFETCH(QString, name);
         QFETCH(QStringList, options);
-        QFETCH(bool, keys);
         const QStringList texts{u"<b>жирный</b> & \"кавычки\" 'апостроф' ; , \t таб"_s,
                                 u"две\nстроки"_s,
                                 u"CR LF\r\nи CR\rодин"_s,
@@ -457,19 +510,71 @@ private slots:
             importOptions = {u"--format"_s, u"csv"_s};
         QCOMPARE(run(QStringList{u"import-questions"_s, path} + importOptions), admin::kOk);
         QCOMPARE(m_err, QString());
-        QStringList after = m_db->exec(kQuestionRows);
-        if (!keys) {
-            // The LMS format keeps no keys, and no difference between an empty text and none.
-            QStringList expected;
-            for (QString row : before) {
-                row = row.mid(row.indexOf(u'|'));
-                expected.append(row.replace(u"<null>"_s, QString()));
-            }
-            for (QString& row : after)
-                row = row.mid(row.indexOf(u'|'));
-            QCOMPARE(after, expected);
+        QVERIFY2(m_out.endsWith(u", with the keys of the file.\n"_s), qPrintable(m_out));
+        QCOMPARE(m_db->exec(kQuestionRows), before);
+    }
+
+    // The LMS numbers its questions its own way: idnumbers are the keys only when every question
+    // has one and each is a key.
+    void moodleKeysAreKeptWhenTheyAreKeys_data()
+    {
+        QTest::addColumn<QStringList>("idnumbers");
+        QTest::addColumn<QStringList>("keys");
+
+        QTest::newRow("every question a key") << QStringList{u"12"_s, u"3"_s} << QStringList{u"3"_s, u"12"_s};
+        QTest::newRow("one without") << QStringList{u"12"_s, QString()} << QStringList{u"1"_s, u"2"_s};
+        QTest::newRow("the LMS's own numbering") << QStringList{u"Q-12"_s, u"3"_s} << QStringList{u"1"_s, u"2"_s};
+        QTest::newRow("a key twice") << QStringList{u"7"_s, u"7"_s} << QStringList{u"1"_s, u"2"_s};
+    }
+
+    void moodleKeysAreKeptWhenTheyAreKeys()
+    {
+        QFETCH(QStringList, idnumbers);
+        QFETCH(QStringList, keys);
+        QString questions;
+        for (const QString& id : idnumbers) {
+            QString one = moodleQuestion(u"multichoice"_s, u"Вопрос"_s, {u"100"_s, u"0"_s, u"0"_s, u"0"_s});
+            if (!id.isNull())
+                one.replace(u"<single>"_s, u"<idnumber>%1</idnumber><single>"_s.arg(id));
+            questions += one;
+        }
+        const QString path = write(u"bank.xml"_s, moodleFile(questions));
+        QCOMPARE(run({u"import-questions"_s, path}), admin::kOk);
+        QCOMPARE(m_out.contains(u"with the keys of the file"_s), keys.constFirst() != u"1"_s);
+        QCOMPARE(m_db->exec(u"SELECT \"ID\" FROM \"Questions\" ORDER BY \"ID\""_s), keys);
+    }
+
+    // --skip-unfit passes over the questions whose texts the table cannot hold as it passes over
+    // those of another type, names them, and fails when no question is left.
+    void skipUnfitPassesOverLongTexts_data()
+    {
+        QTest::addColumn<bool>("oneFits");
+        QTest::newRow("one question fits") << true;
+        QTest::newRow("none fits") << false;
+    }
+
+    void skipUnfitPassesOverLongTexts()
+    {
+        QFETCH(bool, oneFits);
+        QString questions = moodleQuestion(u"multichoice"_s, longest() + u"щ"_s, {u"100"_s, u"0"_s, u"0"_s, u"0"_s}) +
+                            moodleQuestion(u"truefalse"_s, u"Верно ли"_s, {u"100"_s, u"0"_s});
+        if (oneFits)
+            questions += moodleQuestion(u"multichoice"_s, u"Годный"_s, {u"0"_s, u"100"_s, u"0"_s, u"0"_s});
+        const QString path = write(u"bank.xml"_s, moodleFile(questions));
+        QCOMPARE(run({u"import-questions"_s, path, u"--skip-unfit"_s}), oneFits ? admin::kOk : admin::kFailed);
+        const QString skipped =
+            u"Skipped 2 questions the exam cannot ask:\n"
+            "  question 2 \"Верно ли\" (line 5): it is a truefalse question, not multichoice\n"
+            "  question 1 \"%1щ\" (line 4): column Question: the text is 257 characters long, the column holds 255\n"_s
+                .arg(longest());
+        if (oneFits) {
+            QCOMPARE(m_out, skipped + u"Imported 1 questions from %1 into %2.\n"_s.arg(path, description()));
+            QCOMPARE(m_db->exec(kTexts), QStringList{u"Годный?|ответ 1|ответ 2|ответ 3|ответ 4|2"_s});
         } else {
-            QCOMPARE(after, before);
+            QCOMPARE(m_out, skipped);
+            QCOMPARE(m_err,
+                     u"gai-admin: nothing was imported from %1: it holds no question the exam can ask\n"_s.arg(path));
+            QCOMPARE(m_db->exec(kTexts), QStringList{});
         }
     }
 

@@ -29,15 +29,48 @@ const QString kTickets =
     u"SELECT \"ID\", \"Ticket\", \"Number\", \"Question\", \"Answer1\", \"Answer2\", \"Answer3\", "
     "\"Answer4\", \"Answer5\", \"RightAnswer\", \"Comment\" FROM \"TicketQuestions\" ORDER BY \"ID\""_s;
 
-// A picture as a file holds it: a small PNG of one colour.
-QByteArray png(Qt::GlobalColor colour, int width = 12, int height = 8)
+// A picture as a file holds it: a small one of one colour, in a format Qt writes.
+QByteArray encoded(Qt::GlobalColor colour, const char* format, int width = 12, int height = 8)
 {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(colour);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    if (!image.save(&buffer, format))
+        qFatal("cannot write a %s picture", format);
+    return bytes;
+}
+
+QByteArray png(Qt::GlobalColor colour, int width = 12, int height = 8)
+{
+    return encoded(colour, "png", width, height);
+}
+
+// Qt writes no GIF: one white pixel, byte by byte as the format lays it out.
+QByteArray gif()
+{
+    return QByteArray("GIF89a"                                   // signature and version
+                      "\x01\x00\x01\x00\x80\x00\x00"             // 1 x 1, a global table of two colours
+                      "\xFF\xFF\xFF\x00\x00\x00"                 // white, black
+                      "\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00" // the image at 0,0, 1 x 1
+                      "\x02\x02\x44\x01\x00"                     // LZW of code size 2: clear, pixel 0, end
+                      "\x3B",                                    // trailer
+                      35);
+}
+
+QByteArray svg()
+{
+    return "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"604\" height=\"225\">"
+           "<rect width=\"604\" height=\"225\" fill=\"#2040c0\"/><circle cx=\"300\" cy=\"110\" r=\"80\" "
+           "fill=\"white\"/></svg>\n";
+}
+
+// The start of an MP3 file as a sound recorder writes it: a tag, then a frame header. No picture.
+QByteArray mp3()
+{
+    QByteArray bytes("ID3\x03\x00\x00\x00\x00\x00\x00", 10);
+    bytes += QByteArray("\xFF\xFB\x90\x64", 4) + QByteArray(413, '\x55');
     return bytes;
 }
 
@@ -133,8 +166,26 @@ private slots:
             << block(1, 1)
                    .replace(u"1;1;Вопрос 1.1;да;нет;;;;1;;"_s, u"1;1;Вопрос 1.1;да;нет;;;;1;text.png;"_s)
                    .replace(u"1;2;Вопрос 1.2;да;нет;;;;1;;"_s, u"1;2;Вопрос 1.2;да;нет;;;;1;cut.png;"_s)
-            << u"line 2, column Picture: text.png is not an image Qt can read (Unsupported image format)\n"
-               "line 3, column Picture: cut.png is not an image Qt can read (Unable to read image data)"_s;
+            << u"line 2, column Picture: text.png is not a picture: no image reader knows its bytes (PNG, JPEG, "
+               "GIF, BMP, WebP, TIFF, SVG are read)\n"
+               "line 3, column Picture: cut.png is a PNG picture that does not read whole (Unable to read image "
+               "data)"_s;
+        // What a file holds decides, not its name.
+        QTest::newRow("a sound named as a picture, a WebP cut short")
+            << block(1, 1)
+                   .replace(u"1;1;Вопрос 1.1;да;нет;;;;1;;"_s, u"1;1;Вопрос 1.1;да;нет;;;;1;sound.jpg;"_s)
+                   .replace(u"1;2;Вопрос 1.2;да;нет;;;;1;;"_s, u"1;2;Вопрос 1.2;да;нет;;;;1;cut.webp;"_s)
+            << u"line 2, column Picture: sound.jpg is not a picture: no image reader knows its bytes (PNG, JPEG, "
+               "GIF, BMP, WebP, TIFF, SVG are read)\n"
+               "line 3, column Picture: cut.webp is a WebP picture that does not read whole (Unable to read image "
+               "data)"_s;
+        // A quoted field holding a line break is one row of a spreadsheet and two lines of the file.
+        QTest::newRow("rows and lines apart")
+            << u"1;1;\"Две\r\nстроки\";да;нет;;;;1;;\r\n1;2;В;да;нет;;;;7;;\r\n1;3;В;да;нет;;;;1;;\r\n"
+               "1;4;В;да;нет;;;;1;;\r\n1;5;В;да;нет;;;;1;;\r\n1;6;\"Ещё\r\nодна\";да;нет;;;;1;;\r\n1;7;В;да;нет;;;;1;;\r\n"_s
+            << u"row 3 (line 4), column RightAnswer: \"7\" names none of the question's options (1 and 2)\n"
+               "row 7 (line 8); row 8 (line 10): ticket 1 lacks numbers 8, 9 and 10 of its block 6-10, and the "
+               "exam draws only complete blocks"_s;
         QTest::newRow("picture names leaving the folder")
             << block(1, 1)
                    .replace(u"1;1;Вопрос 1.1;да;нет;;;;1;;"_s, u"1;1;Вопрос 1.1;да;нет;;;;1;../outside.png;"_s)
@@ -198,6 +249,9 @@ private slots:
         const QByteArray picture = png(Qt::blue);
         writeFile(u"pictures/text.png"_s, "Это текст, а не картинка.\n");
         writeFile(u"pictures/cut.png"_s, picture.left(picture.size() - 20));
+        writeFile(u"pictures/sound.jpg"_s, mp3());
+        const QByteArray webp = encoded(Qt::blue, "webp");
+        writeFile(u"pictures/cut.webp"_s, webp.left(webp.size() / 2));
         const QString outside = writeFile(u"outside.png"_s, picture);
         QVERIFY(QFile::link(outside, dir(u"pictures/link.png"_s)));
         seed();
@@ -249,8 +303,9 @@ private slots:
 
         QTest::newRow("placed in a ticket")
             << QStringList{u"--ticket"_s, u"4"_s}
-            << u"Imported 5 questions from <file> into <database>.\nThey are numbers 1 to 5 of ticket 4; 2 of them "
-               "with a picture.\n"_s
+            << u"Left out 1 files embedded in the questions:\n  question 3 \"Третий\" (line 5): b.png left out; a "
+               "question keeps one picture\nImported 5 questions from <file> into <database>.\nThey are numbers 1 to "
+               "5 of ticket 4; 2 of them with a picture.\n"_s
             << QStringList{u"4|1|Первый: что означает знак?|Стоп-линия"_s, u"4|2|Второй: что означает знак?|<null>"_s,
                            u"4|3|Третий: что означает знак?|<null>"_s, u"4|4|Четвёртый: что означает знак?|<null>"_s,
                            u"4|5|Пятый: что означает знак?|<null>"_s};
@@ -303,10 +358,9 @@ private slots:
             << moodleQuestion(u"Битый"_s, embedded(u"sign.png"_s, "GIF89a, or not")) +
                    moodleQuestion(u"Не base64"_s, u"<file name=\"x.png\" encoding=\"base64\">не base64</file>"_s) +
                    moodleQuestion(u"В3"_s) + moodleQuestion(u"В4"_s) + moodleQuestion(u"В5"_s)
-            << u"question 1 \"Битый\" (line 3): its picture sign.png is not an image Qt can read (Unable to read "
+            << u"question 1 \"Битый\" (line 3): sign.png is a GIF picture that does not read whole (Unable to read "
                "image data)\n"
-               "question 2 \"Не base64\" (line 4): its picture x.png is not an image Qt can read (Unsupported image "
-               "format)"_s;
+               "question 2 \"Не base64\" (line 4): its file x.png is not in base64"_s;
         QTest::newRow("a block left incomplete")
             << five + moodleQuestion(u"В6"_s) + moodleQuestion(u"В7"_s)
             << u"question 6 \"В6\" (line 8); question 7 \"В7\" (line 9): ticket 7 lacks numbers 8, 9 and 10 of its "
@@ -324,6 +378,167 @@ private slots:
         QCOMPARE(m_err, u"gai-admin: nothing was imported from %1:\n%2\n"_s.arg(xml, problems));
         QCOMPARE(m_db->exec(u"SELECT COUNT(*) FROM \"Questions\""_s), QStringList{u"0"_s});
         QCOMPARE(m_db->exec(u"SELECT COUNT(*) FROM \"TicketQuestions\""_s), QStringList{u"0"_s});
+    }
+
+    // Every picture an office has goes in as its bytes, whatever its file is named.
+    void picturesInEveryFormat_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+
+        QTest::newRow("WebP named .jpg") << u"road.jpg"_s << encoded(Qt::darkGreen, "webp", 604, 225);
+        QTest::newRow("WebP") << u"знаки/road.webp"_s << encoded(Qt::green, "webp");
+        QTest::newRow("TIFF") << u"road.tif"_s << encoded(Qt::cyan, "tiff", 604, 225);
+        QTest::newRow("SVG") << u"sign.svg"_s << svg();
+        QTest::newRow("SVG with no ending") << u"sign"_s << svg();
+        QTest::newRow("GIF") << u"dot.gif"_s << gif();
+        QTest::newRow("BMP named .png") << u"bmp.png"_s << encoded(Qt::yellow, "bmp");
+        QTest::newRow("JPEG") << u"photo.JPG"_s << encoded(Qt::magenta, "jpeg", 604, 225);
+        QTest::newRow("PNG named .webp") << u"png.webp"_s << png(Qt::gray);
+    }
+
+    void picturesInEveryFormat()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QVERIFY(QDir(m_files->path()).mkpath(u"pictures/знаки"_s));
+        writeFile(u"pictures/"_s + name, bytes);
+        const QString csv =
+            writeFile(u"tickets.csv"_s, (kHeader + block(1, 1).replace(u"1;1;Вопрос 1.1;да;нет;;;;1;;"_s,
+                                                                       u"1;1;Вопрос 1.1;да;нет;;;;1;%1;"_s.arg(name)))
+                                            .toUtf8());
+        QCOMPARE(run({u"import-tickets"_s, csv, u"--pictures"_s, dir(u"pictures"_s)}), admin::kOk);
+        QCOMPARE(m_err, QString());
+        QCOMPARE(pictures(), (QList<QByteArray>{bytes, {}, {}, {}, {}}));
+    }
+
+    // A file embedded in a question that is no picture (a sound) is named and left out, never the
+    // question's picture; a picture after it is.
+    void moodleFilesThatAreNoPictures()
+    {
+        const QByteArray sign = encoded(Qt::red, "webp");
+        const QString xml = writeFile(
+            u"lms.xml"_s, moodleFile(moodleQuestion(u"Звук"_s, embedded(u"sound.mp3"_s, mp3())) +
+                                     moodleQuestion(u"Звук и знак"_s,
+                                                    embedded(u"horn.mp3"_s, mp3()) + embedded(u"sign.jpg"_s, sign)) +
+                                     moodleQuestion(u"В3"_s) + moodleQuestion(u"В4"_s) + moodleQuestion(u"В5"_s)));
+        QCOMPARE(run({u"import-questions"_s, xml, u"--ticket"_s, u"2"_s}), admin::kOk);
+        QCOMPARE(m_err, QString());
+        QCOMPARE(m_out, u"Left out 2 files embedded in the questions:\n"
+                        "  question 1 \"Звук\" (line 3): sound.mp3 is not a picture; left out\n"
+                        "  question 2 \"Звук и знак\" (line 4): horn.mp3 is not a picture; left out\n"
+                        "Imported 5 questions from %1 into %2.\nThey are numbers 1 to 5 of ticket 2; 1 of them with a "
+                        "picture.\n"_s.arg(xml, description()));
+        QCOMPARE(pictures(), (QList<QByteArray>{{}, sign, {}, {}, {}}));
+    }
+
+    // In a ticket a question has 2 to 5 answers and texts as long as the bank holds; --skip-unfit
+    // passes over (and names) the others instead of refusing the file, and fails when none is left.
+    void moodleTicketQuestions_data()
+    {
+        QTest::addColumn<QStringList>("answers"); // one list per question: its answers' texts
+        QTest::addColumn<bool>("skipUnfit");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message"); // standard error, or the lines "Skipped" lists
+        QTest::addColumn<QStringList>("rows");
+
+        const QString long1000 = QString(1000, u'д');
+        QTest::newRow("2 to 5 answers, the longest texts")
+            << QStringList{u"а|б"_s, u"а|б|в|г|д"_s, long1000 + u"|б|в"_s, u"а|б|в|г"_s, u"а|б|в"_s} << false
+            << admin::kOk << QString()
+            << QStringList{u"1|а|б|<null>|<null>|<null>"_s, u"2|а|б|в|г|д"_s, u"3|%1|б|в|<null>|<null>"_s.arg(long1000),
+                           u"4|а|б|в|г|<null>"_s, u"5|а|б|в|<null>|<null>"_s};
+        QTest::newRow("one and six answers, a text too long")
+            << QStringList{u"а"_s, u"а|б|в|г|д|е"_s, long1000 + u"я|б"_s, u"а|б"_s, u"а|б"_s} << false << admin::kFailed
+            << u"question 1 \"В1\" (line 3): it has 1 answers, not 2 to 5 (--skip-unfit skips such questions)\n"
+               "question 2 \"В2\" (line 4): it has 6 answers, not 2 to 5 (--skip-unfit skips such questions)\n"
+               "question 3 \"В3\" (line 5), column Answer1: the text is 1001 characters long, the column holds "
+               "1000"_s
+            << QStringList{};
+        QTest::newRow("those passed over")
+            << QStringList{u"а"_s, u"а|б|в"_s, long1000 + u"я|б"_s, u"а|б"_s, u"а|б"_s, u"а|б"_s, u"а|б"_s} << true
+            << admin::kOk
+            << u"  question 1 \"В1\" (line 3): it has 1 answers, not 2 to 5\n"
+               "  question 3 \"В3\" (line 5): column Answer1: the text is 1001 characters long, the column holds "
+               "1000\n"_s
+            << QStringList{u"1|а|б|в|<null>|<null>"_s, u"2|а|б|<null>|<null>|<null>"_s, u"3|а|б|<null>|<null>|<null>"_s,
+                           u"4|а|б|<null>|<null>|<null>"_s, u"5|а|б|<null>|<null>|<null>"_s};
+        QTest::newRow("none left") << QStringList{u"а"_s, long1000 + u"я|б"_s} << true << admin::kFailed
+                                   << u"nothing was imported from <file>: it holds no question the exam can ask"_s
+                                   << QStringList{};
+    }
+
+    void moodleTicketQuestions()
+    {
+        QFETCH(QStringList, answers);
+        QFETCH(bool, skipUnfit);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        QFETCH(QStringList, rows);
+        QString questions;
+        for (qsizetype i = 0; i < answers.size(); ++i) {
+            QString q = u"<question type=\"multichoice\"><name><text>В%1</text></name><questiontext "
+                        "format=\"plain_text\"><text>Вопрос %1</text></questiontext><single>true</single>"_s.arg(i + 1);
+            const QStringList texts = answers.at(i).split(u'|');
+            for (qsizetype a = 0; a < texts.size(); ++a)
+                q += u"<answer fraction=\"%1\"><text>%2</text></answer>"_s.arg(a == 0 ? u"100"_s : u"0"_s, texts.at(a));
+            questions += q + u"</question>\n"_s;
+        }
+        const QString xml = writeFile(u"lms.xml"_s, moodleFile(questions));
+        QStringList arguments{u"import-questions"_s, xml, u"--ticket"_s, u"3"_s};
+        if (skipUnfit)
+            arguments.append(u"--skip-unfit"_s);
+        QCOMPARE(run(arguments), status);
+        message.replace(u"<file>"_s, xml);
+        if (skipUnfit && status == admin::kOk)
+            QVERIFY2(m_out.contains(message), qPrintable(m_out));
+        else if (status == admin::kFailed)
+            QCOMPARE(m_err, skipUnfit ? u"gai-admin: %1\n"_s.arg(message)
+                                      : u"gai-admin: nothing was imported from %1:\n%2\n"_s.arg(xml, message));
+        QCOMPARE(m_db->exec(u"SELECT \"Number\", \"Answer1\", \"Answer2\", \"Answer3\", \"Answer4\", \"Answer5\" FROM "
+                            "\"TicketQuestions\" ORDER BY \"Number\""_s),
+                 rows);
+    }
+
+    // The file's keys are the bank's when it was empty and every row has one: an export read back is
+    // the bank it came from. Bad keys refuse the file where they would be kept.
+    void keysOfTheFile_data()
+    {
+        QTest::addColumn<QString>("keys"); // of the five rows, ';' between them
+        QTest::addColumn<bool>("seeded");
+        QTest::addColumn<QString>("outcome"); // the keys stored, or the problems
+
+        QTest::newRow("every row, an empty bank") << u"50;7;8;9;10"_s << false << u"7 8 9 10 50"_s;
+        QTest::newRow("a row without") << u"50;7;;9;10"_s << false << u"1 2 3 4 5"_s;
+        QTest::newRow("a bank with questions") << u"50;7;8;9;10"_s << true << u"702 703 704 705 706 707"_s;
+        QTest::newRow("not keys, a key twice") << u"50;x;-3;9;50"_s << false
+                                               << u"line 3, column ID: \"x\" is not a positive whole number\n"
+                                                  "line 4, column ID: \"-3\" is not a positive whole number\n"
+                                                  "line 6, column ID: the key 50 is there twice"_s;
+    }
+
+    void keysOfTheFile()
+    {
+        QFETCH(QString, keys);
+        QFETCH(bool, seeded);
+        QFETCH(QString, outcome);
+        if (seeded)
+            seed();
+        const QStringList k = keys.split(u';');
+        QString file = u"ID;Ticket;Number;Question;Answer1;Answer2;RightAnswer\r\n"_s;
+        for (int n = 1; n <= 5; ++n)
+            file += u"%1;4;%2;Вопрос %2;да;нет;1\r\n"_s.arg(k.at(n - 1)).arg(n);
+        const QString csv = writeFile(u"tickets.csv"_s, file.toUtf8());
+        const int status = run({u"import-tickets"_s, csv, u"--append"_s});
+        if (outcome.contains(u':')) {
+            QCOMPARE(status, admin::kFailed);
+            QCOMPARE(m_err, u"gai-admin: nothing was imported from %1:\n%2\n"_s.arg(csv, outcome));
+            QCOMPARE(m_db->exec(u"SELECT COUNT(*) FROM \"TicketQuestions\""_s), QStringList{u"0"_s});
+            return;
+        }
+        QCOMPARE(status, admin::kOk);
+        QCOMPARE(m_out.contains(u"with the keys of the file"_s), !seeded && !keys.contains(u";;"_s));
+        QCOMPARE(m_db->exec(u"SELECT \"ID\" FROM \"TicketQuestions\" ORDER BY \"ID\""_s).join(u' '), outcome);
     }
 
     void badArgumentsAreRefused_data()

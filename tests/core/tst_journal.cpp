@@ -161,10 +161,22 @@ private slots:
         QCOMPARE(core::journal::modeText(t.mode), u"по билетам"_s);
         QCOMPARE(core::journal::modeText(rows.at(1).mode), u"по всем вопросам"_s);
         QVERIFY(!t.interrupted);
+        QVERIFY(!t.voided);
         core::journal::Pages interrupted(database.session().connection(u"GAI"_s), Filter{.login = u"o'brien"_s});
         QVERIFY(interrupted.next(1).value(0).interrupted);
         QCOMPARE(core::journal::verdictText(t.passed), u"не сдан"_s);
         QCOMPARE(core::journal::verdictText(false, true), u"не сдан (прервано)"_s);
+
+        // A void marks the attempt, which stays in the journal where it was.
+        attemptrows::voidAttempt(database, w.tuesday, u"сбой рабочего места"_s);
+        attemptrows::voidAttempt(database, w.monday, u"ошибка записи"_s);
+        core::journal::Pages again(database.session().connection(u"GAI"_s), Filter{.login = u"ivanov"_s});
+        const QList<core::journal::Entry> marked = again.next(10);
+        QCOMPARE(idsOf(marked), (QList<qint64>{w.tuesday, w.monday}));
+        QVERIFY(marked.at(0).voided);
+        QCOMPARE(core::journal::outcomeText(marked.at(0)), u"аннулирована; не сдан"_s);
+        QCOMPARE(core::journal::outcomeText(marked.at(1)), u"аннулирована"_s);
+        QCOMPARE(core::journal::outcomeText(t), u"не сдан"_s);
         QCOMPARE(core::journal::verdictText(true), u"сдан"_s);
         QCOMPARE(core::journal::verdictText(std::nullopt), QString());
     }

@@ -114,6 +114,24 @@ private slots:
         QCOMPARE(days.at(2).rightShare(), std::nullopt); // 05.03: no exams
     }
 
+    // An annulled attempt counts in no report: neither its exam nor its answers.
+    void voidedAttemptsLeftOut()
+    {
+        TempDatabase database;
+        addExams(database);
+        const QStringList ids = database.exec(u"SELECT \"ID\" FROM \"Attempts\" WHERE \"RightAnswers\" = 15"_s);
+        QCOMPARE(ids.size(), 1); // Tuesday's failed ticket exam
+        attemptrows::voidAttempt(database, ids.first().toLongLong(), u"сбой"_s);
+        const db::Connection& connection = database.session().connection(u"GAI"_s);
+        QCOMPARE(lines(core::reports::examsByPeriod(connection, kFirst, QDate(2025, 3, 9), Step::Week)),
+                 QStringList{u"03.03|09.03|3|2|2|57|60"_s});
+        const QList<core::reports::MissedQuestion> missed = core::reports::mostMissed(connection, kFirst, kLast, 10);
+        QStringList got;
+        for (const core::reports::MissedQuestion& m : missed)
+            got.append(u"%1|%2|%3"_s.arg(m.questionId).arg(m.shown).arg(m.wrong));
+        QCOMPARE(got, (QStringList{u"101|3|2"_s, u"102|2|1"_s, u"2|1|1"_s, u"3|1|1"_s}));
+    }
+
     // A period of several hundred days is counted in several statements, every day in its place.
     void longPeriod()
     {

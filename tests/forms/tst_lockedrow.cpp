@@ -9,6 +9,7 @@
 #include "controls/DBEdit.h"
 #include "controls/DBGrid.h"
 #include "controls/NotSavedNote.h"
+#include "core/PendingExams.h"
 #include "db/Query.h"
 #include "forms/Unit3.h"
 #include "forms/Unit4.h"
@@ -26,6 +27,11 @@ namespace {
 
 const QString kAdminPassword = u"админ-пароль"_s;
 
+// What the exam's end says of an exam kept on the workstation until it can be recorded.
+const QString kKeptHere =
+    u"Результат экзамена сохранён на этом рабочем месте и будет записан в базу данных, как только "
+    "она станет доступна: при следующем нажатии «Ответить», следующем экзамене или следующем "
+    "запуске программы."_s;
 const QString kSaveRefused = u"Запись не сохранена: её сейчас изменяет другое рабочее место (запись заблокирована) "
                              "или база данных занята.\nНичего не изменено. Повторите попытку позже."_s;
 const QString kDeleteRefused = u"Запись не удалена: её сейчас изменяет другое рабочее место (запись заблокирована) "
@@ -256,13 +262,16 @@ private slots:
                                                                   "transaction is aborted"_s));
         QTest::mouseClick(Form3->Button1, Qt::LeftButton);
         const QString end = u"message: Закончено, правильных ответов: 1"_s;
-        QCOMPARE(boxes().shown, (QStringList{end, u"error: "_s + kSaveRefused}));
+        // Kept on the workstation meanwhile, and said so.
+        QCOMPARE(boxes().shown, (QStringList{end, u"error: "_s + kSaveRefused + u"\n\n"_s + kKeptHere}));
         QCOMPARE(m_program->database().exec(u"SELECT COUNT(*) FROM \"Attempts\""_s), QStringList{u"0"_s});
+        QCOMPARE(core::pending::kept(m_program->database().folder()).size(), 1);
 
         holder.release();
         boxes().shown.clear();
         QTest::mouseClick(Form3->Button1, Qt::LeftButton);
         QCOMPARE(boxes().shown, QStringList{end});
+        QVERIFY(core::pending::kept(m_program->database().folder()).isEmpty());
         QTest::mouseClick(Form3->Button1, Qt::LeftButton);
         QCOMPARE(boxes().shown, QStringList{end});
         QCOMPARE(

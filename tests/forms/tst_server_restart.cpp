@@ -53,7 +53,7 @@ bool isUnreachableBox(const QString& shown, const QString& what)
 {
     const QString head = u"error: "_s + what + u" failed: the database server cannot be reached ("_s;
     return shown.startsWith(head) && shown.contains(u"Nothing was lost."_s) &&
-           shown.endsWith(u"as soon as the server is back: then repeat the operation."_s) &&
+           shown.contains(u"as soon as the server is back: then repeat the operation."_s) &&
            !shown.contains(u"FATAL"_s) && !shown.contains(u"server closed the connection"_s) &&
            !shown.contains(u"()"_s);
 }

@@ -3,7 +3,9 @@
 #include "TicketBankFixture.h"
 #include "TicketWindowDriver.h"
 #include "controls/ExamScreen.h"
+#include "core/RunningExams.h"
 #include "core/TicketExam.h"
+#include "db/Session.h"
 #include "forms/TicketExamForm.h"
 #include "forms/Unit3.h"
 
@@ -371,6 +373,70 @@ private slots:
                  qPrintable(recorded.first()));
         QCOMPARE(answerRows(program.database()), u"3|0"_s);
         QCOMPARE(triesAndBest(program.database()), u"1|3"_s);
+    }
+
+    // While the exam runs, the database holds it as the hall sees it: its start, each answer with
+    // the counters; its record ends it.
+    void theRunningExamIsKeptAsItGoes()
+    {
+        ProgramFixture program(kTicketMode);
+        addExaminee(program);
+        ticketbank::addStandardTickets(program.database(), 1, 2);
+        FakeClock clock;
+        ticketForm()->setClock(&clock);
+        const auto running = [&] {
+            return program.database().exec(u"SELECT \"NameU\", \"Mode\", \"Ticket\", \"Questions\", \"Answered\", "
+                                           "\"Mistakes\" FROM \"RunningExams\""_s);
+        };
+        QVERIFY(runSignedIn(kLogin, kPassword, [&] {
+            startTicketExam();
+            QCOMPARE(running(), QStringList{u"%1|TICKETS|%2|20|0|0"_s.arg(kLogin, ticketsText())});
+            answer(true);
+            answer(false);
+            QCOMPARE(running(), QStringList{u"%1|TICKETS|%2|20|2|1"_s.arg(kLogin, ticketsText())});
+            QCOMPARE(program.database().exec(u"SELECT \"Position\", \"Correct\", \"Extra\" FROM \"RunningAnswers\" "
+                                             "ORDER BY \"Position\""_s),
+                     (QStringList{u"1|1|0"_s, u"2|0|0"_s}));
+            Form1->close();
+        }));
+        QCOMPARE(running(), QStringList());
+        QCOMPARE(program.database().exec(u"SELECT COUNT(*) FROM \"RunningAnswers\""_s), QStringList{u"0"_s});
+        QCOMPARE(attempts(program.database()).size(), 1);
+    }
+
+    // A ticket exam of the login running on another workstation: this one starts none and says where
+    // the other runs; nothing is recorded.
+    void aSecondTicketExamOfTheLoginIsRefused()
+    {
+        ProgramFixture program(kTicketMode);
+        addExaminee(program);
+        ticketbank::addStandardTickets(program.database(), 1, 2);
+        core::running::RunningExam elsewhere;
+        elsewhere.key = core::startAttempt().key;
+        elsewhere.userId = program.database()
+                               .exec(u"SELECT \"ID\" FROM \"UsersU\" WHERE \"NameU\" = ?"_s, {kLogin})
+                               .value(0)
+                               .toLongLong();
+        elsewhere.login = kLogin;
+        elsewhere.workstation = u"ЗАЛ-3"_s;
+        elsewhere.mode = QString::fromLatin1(db::records::kModeTickets);
+        elsewhere.startedAt = QDateTime::currentDateTimeUtc().addSecs(-120);
+        elsewhere.deadline = elsewhere.startedAt.addSecs(30 * 60);
+        elsewhere.questions = 20;
+        core::running::start(program.database().session().connection(db::officeAlias()), elsewhere);
+        QVERIFY(runSignedIn(kLogin, kPassword, [&] {
+            Form1->N2->trigger();
+            QTest::mouseClick(ticketForm()->StartButton, Qt::LeftButton);
+            QCOMPARE(ticketForm()->Pages->currentWidget(), ticketForm()->StartPage);
+            QVERIFY(!ticketForm()->Timer->isActive());
+            Form1->close();
+        }));
+        QCOMPARE(program.boxes().shown.size(), 1);
+        QVERIFY2(program.boxes().shown.constFirst().startsWith(u"error: "_s) &&
+                     program.boxes().shown.constFirst().contains(u"ЗАЛ-3"_s),
+                 qPrintable(program.boxes().shown.constFirst()));
+        QCOMPARE(attempts(program.database()), QStringList());
+        QCOMPARE(program.database().exec(u"SELECT \"Workstation\" FROM \"RunningExams\""_s), QStringList{u"ЗАЛ-3"_s});
     }
 
     // A bank with too few complete blocks: the command says why and nothing starts.

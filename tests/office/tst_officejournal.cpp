@@ -290,6 +290,13 @@ private slots:
         answers->setCurrentCell(2, 1);
         QCOMPARE(picture->image().pixelColor(10, 10), QColor(Qt::blue));
 
+        QVERIFY(!dialog.findChild<QLabel*>(u"headVoid"_s));
+        attemptrows::voidAttempt(fixture.database(), ids.at(1), u"сбой рабочего места"_s);
+        office::AttemptDialog voided(fixture.connection(), ids.at(1), fixture.as(u"1"_s));
+        const QString voidLine = voided.findChild<QLabel*>(u"headVoid"_s)->text();
+        QVERIFY2(voidLine.startsWith(u"аннулирована "_s) && voidLine.endsWith(u"(admin): сбой рабочего места"_s),
+                 qPrintable(voidLine));
+
         office::AttemptDialog all(fixture.connection(), ids.at(0), fixture.as(u"4"_s));
         QVERIFY(!all.findChild<QLabel*>(u"headVerdict"_s));
         QCOMPARE(all.picture()->text(), u"В экзамене по всем вопросам картинок нет."_s);

@@ -2,9 +2,13 @@
 #include "OfficeHarness.h"
 #include "TicketBankFixture.h"
 #include "Warnings.h"
+#include "core/JournalIndexes.h"
+#include "db/Roles.h"
 #include "db/Session.h"
+#include "db/Settings.h"
 #include "office/AttemptDialog.h"
 #include "office/BarChart.h"
+#include "office/JournalModel.h"
 #include "office/JournalPage.h"
 #include "office/OfficeWindow.h"
 #include "office/PictureView.h"
@@ -17,10 +21,13 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -203,6 +210,45 @@ private slots:
         checkControls(&attempt);
         QVERIFY(!attempt.picture()->image().isNull());
         shoot(&attempt, u"attempt"_s + suffix);
+    }
+
+    // On a server whose staff role has only the rights its work needs (db/Roles.h), the desk cannot
+    // add its indexes: it says who can, and the journal works all the same; once the tables' owner
+    // has made them, nothing is said.
+    void staffRoleOnTheServer()
+    {
+        if (!testengine::isPostgres())
+            QSKIP("roles are the server's");
+        OfficeFixture fixture;
+        addMonth(fixture.database());
+        const QString role = u"desk_"_s + fixture.database().serverDatabase();
+        fixture.database().exec(u"DROP ROLE IF EXISTS \"%1\""_s.arg(role));
+        fixture.database().exec(u"CREATE ROLE \"%1\" LOGIN"_s.arg(role));
+        for (const QString& statement : db::roles::grantStatements(role, db::roles::Kind::Staff))
+            fixture.database().exec(statement);
+
+        QTemporaryDir folder;
+        QString config = testengine::ServerDatabase::configFor(fixture.database().serverDatabase());
+        config.replace(QRegularExpression(u"USER=[^\n]*\n"_s), QString());
+        QFile conf(QDir(folder.path()).filePath(db::settingsFileName()));
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write((config + u"USER=%1\n"_s.arg(role)).toUtf8());
+        conf.close();
+        auto start = [&] {
+            db::Session session;
+            office::OfficeWindow window(db::openOfficeDatabase(session, folder.path()), fixture.as(u"1"_s));
+            window.start();
+            const int rows = window.journal()->model()->rowCount();
+            session.closeConnections();
+            return rows;
+        };
+        QCOMPARE(start(), 84);
+        QCOMPARE(fixture.boxes().shown, QStringList{u"message: "_s + office::OfficeWindow::indexesNotAllowedText()});
+
+        fixture.boxes().shown.clear();
+        QCOMPARE(core::journalindexes::ensure(fixture.connection()), core::journalindexes::names());
+        QCOMPARE(start(), 84);
+        QCOMPARE(fixture.boxes().shown, QStringList());
     }
 };
 

@@ -14,5 +14,6 @@ struct AdminRun {
 };
 
 // Runs `arguments` with `folder` as the program's own folder. Without `readPassword`, a command
-// that asks for a password gets none.
-AdminRun runAdmin(const QString& folder, const QStringList& arguments, const admin::PasswordReader& readPassword = {});
+// that asks for a password gets none. `errorsToTerminal` plays a terminal on standard error.
+AdminRun runAdmin(const QString& folder, const QStringList& arguments, const admin::PasswordReader& readPassword = {},
+                  bool errorsToTerminal = false);

@@ -61,6 +61,13 @@ qint64 add(const TempDatabase& database, const Attempt& attempt)
     }
 }
 
+void voidAttempt(const TempDatabase& database, qint64 attemptId, const QString& reason)
+{
+    database.exec(u"INSERT INTO \"AttemptVoids\" (\"AttemptID\", \"VoidedAt\", \"VoidedBy\", \"Reason\") "
+                  "VALUES (?, ?, 'admin', ?)"_s,
+                  {attemptId, recorded(QDateTime::currentDateTimeUtc()), reason});
+}
+
 QList<qint64> addMany(const TempDatabase& database, int count, const QDateTime& newest, int logins)
 {
     QList<qint64> ids;

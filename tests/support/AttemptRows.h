@@ -39,6 +39,9 @@ QDateTime local(int day, int hour, int minute = 0, int second = 0);
 // Adds the attempt and its answers (positions 1, 2, ... in order); returns its ID.
 qint64 add(const TempDatabase& database, const Attempt& attempt);
 
+// Voids the attempt, as gai-admin void does: the record stays, a void beside it.
+void voidAttempt(const TempDatabase& database, qint64 attemptId, const QString& reason);
+
 // `count` attempts without answers in one transaction, one a minute backwards from `newest`, of the
 // logins "user0" to "user<logins - 1>" in turn; returns their IDs, the newest first.
 QList<qint64> addMany(const TempDatabase& database, int count, const QDateTime& newest, int logins = 7);

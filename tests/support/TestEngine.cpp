@@ -108,6 +108,11 @@ ServerDatabase::~ServerDatabase()
 
 QString ServerDatabase::config() const
 {
+    return configFor(m_name);
+}
+
+QString ServerDatabase::configFor(const QString& database)
+{
     const QMap<QString, QString> p = serverParams();
     QString text = u"[GAI]\nDRIVER=POSTGRESQL\n"_s;
     if (p.contains(u"host"_s))
@@ -116,7 +121,7 @@ QString ServerDatabase::config() const
         text += u"PORT=%1\n"_s.arg(p.value(u"port"_s));
     if (p.contains(u"user"_s))
         text += u"USER=%1\n"_s.arg(p.value(u"user"_s));
-    return text + u"DATABASE=%1\n"_s.arg(m_name);
+    return text + u"DATABASE=%1\n"_s.arg(database);
 }
 
 } // namespace testengine

@@ -49,6 +49,8 @@ public:
 
     // A gai.conf that makes alias GAI this database.
     QString config() const;
+    // The same for any database of the test server.
+    static QString configFor(const QString& database);
 
 private:
     QString m_name;
