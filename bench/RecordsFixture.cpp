@@ -3,6 +3,7 @@
 #include "Fixture.h"
 #include "RawSqlite.h"
 #include "core/JournalIndexes.h"
+#include "db/RecordsSchema.h"
 #include "db/Session.h"
 
 #include <QDateTime>
@@ -43,9 +44,10 @@ std::string workstation(qint64 i)
 
 QString stampOf(qint64 attempts)
 {
-    return u"records contents %1, attempts %2, indexes %3"_s.arg(kContentsVersion)
+    return u"records contents %1, attempts %2, indexes %3, schema %4"_s.arg(kContentsVersion)
         .arg(attempts)
-        .arg(core::journalindexes::names().join(u','));
+        .arg(core::journalindexes::names().join(u','))
+        .arg(db::records::kSchemaVersion);
 }
 
 QString stampFile(const QString& folder)

@@ -80,6 +80,7 @@ JournalPage::JournalPage(const db::Connection& connection, const SignedIn& user,
     m_verdict->addItem(u"не сдан"_s, QVariant::fromValue(int(core::journal::Verdict::Failed)));
     for (QLineEdit* edit : {m_login, m_workstation}) {
         edit->setClearButtonEnabled(true);
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(u"КАБИНЕТ-00"_s) + 40);
         edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(u"КАБИНЕТ-00-ПК-ЭКЗАМЕН"_s) + 40);
     }
 
@@ -136,32 +137,41 @@ QWidget* JournalPage::buildFilters()
 {
     auto* bar = new QWidget(this);
     bar->setObjectName(u"filters"_s);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
+    // Two rows, so that the filters fit a window 1280 wide with room for a long login: who and
+    // when above, what kind of exam and its outcome below, with the commands.
+    auto* rows = new QVBoxLayout(bar);
+    rows->setContentsMargins(0, 0, 0, 0);
+    auto* top = new QHBoxLayout;
+    auto* bottom = new QHBoxLayout;
+    rows->addLayout(top);
+    rows->addLayout(bottom);
     auto label = [bar](const QString& text, const QString& name, QWidget* buddy) {
         auto* l = new QLabel(text, bar);
         l->setObjectName(name);
         l->setBuddy(buddy);
         return l;
     };
-    row->addWidget(label(u"Окончание:"_s, u"periodLabel"_s, m_fromOn));
-    row->addWidget(m_fromOn);
-    row->addWidget(m_from);
-    row->addWidget(m_toOn);
-    row->addWidget(m_to);
-    row->addSpacing(12);
-    row->addWidget(label(u"&Логин:"_s, u"loginLabel"_s, m_login));
-    row->addWidget(m_login, 1);
-    row->addWidget(label(u"&Рабочее место:"_s, u"workstationLabel"_s, m_workstation));
-    row->addWidget(m_workstation, 1);
-    row->addWidget(label(u"&Экзамен:"_s, u"modeLabel"_s, m_mode));
-    row->addWidget(m_mode);
-    row->addWidget(label(u"&Итог:"_s, u"verdictLabel"_s, m_verdict));
-    row->addWidget(m_verdict);
-    row->addSpacing(12);
-    row->addWidget(m_search);
-    row->addWidget(m_clear);
-    row->addStretch(1);
+    top->addWidget(label(u"Окончание:"_s, u"periodLabel"_s, m_fromOn));
+    top->addWidget(m_fromOn);
+    top->addWidget(m_from);
+    top->addWidget(m_toOn);
+    top->addWidget(m_to);
+    top->addSpacing(12);
+    top->addWidget(label(u"&Логин:"_s, u"loginLabel"_s, m_login));
+    top->addWidget(m_login, 1);
+    top->addSpacing(12);
+    top->addWidget(label(u"&Рабочее место:"_s, u"workstationLabel"_s, m_workstation));
+    top->addWidget(m_workstation, 1);
+    top->addStretch(1);
+    bottom->addWidget(label(u"&Экзамен:"_s, u"modeLabel"_s, m_mode));
+    bottom->addWidget(m_mode);
+    bottom->addSpacing(12);
+    bottom->addWidget(label(u"&Итог:"_s, u"verdictLabel"_s, m_verdict));
+    bottom->addWidget(m_verdict);
+    bottom->addSpacing(12);
+    bottom->addWidget(m_search);
+    bottom->addWidget(m_clear);
+    bottom->addStretch(1);
     return bar;
 }
 

@@ -193,6 +193,8 @@ private slots:
         QCOMPARE(fixture.boxes().shown, QStringList());
         window.pages()->setCurrentWidget(window.journal());
         QTest::qWait(50);
+        // Nothing in it asks for more room than the screen has.
+        QCOMPARE(window.size(), size);
         checkControls(&window);
         shoot(&window, u"journal"_s + suffix);
 
@@ -200,13 +202,16 @@ private slots:
         window.reports()->build();
         window.pages()->setCurrentWidget(window.reports());
         QTest::qWait(50);
+        QCOMPARE(window.size(), size);
         checkControls(&window);
         shoot(&window, u"reports"_s + suffix);
 
         office::AttemptDialog attempt(fixture.connection(), failed, fixture.as(u"1"_s), &window);
-        attempt.resize(std::min(size.width() - 100, 1200), std::min(size.height() - 100, 800));
+        const QSize attemptSize(std::min(size.width() - 100, 1200), std::min(size.height() - 100, 800));
+        attempt.resize(attemptSize);
         attempt.show();
         QVERIFY(QTest::qWaitForWindowExposed(&attempt));
+        QCOMPARE(attempt.size(), attemptSize);
         checkControls(&attempt);
         QVERIFY(!attempt.picture()->image().isNull());
         shoot(&attempt, u"attempt"_s + suffix);
