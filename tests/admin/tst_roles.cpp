@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,11 +34,9 @@ class RoleFolder {
 public:
     RoleFolder(const TempDatabase& database, const QString& role)
     {
-        QString config = testengine::ServerDatabase::configFor(database.serverDatabase());
-        config.replace(QRegularExpression(u"USER=[^\n]*\n"_s), QString());
-        config += u"USER=%1\n"_s.arg(role);
         QFile file(m_dir.filePath(db::settingsFileName()));
-        if (!file.open(QIODevice::WriteOnly) || file.write(config.toUtf8()) < 0)
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(testengine::ServerDatabase::configFor(database.serverDatabase(), role).toUtf8()) < 0)
             qFatal("cannot write %s", qPrintable(file.fileName()));
         file.close();
         db::forgetSettings();
