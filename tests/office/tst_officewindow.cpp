@@ -3,7 +3,6 @@
 #include "TicketBankFixture.h"
 #include "Warnings.h"
 #include "core/JournalIndexes.h"
-#include "db/Roles.h"
 #include "db/Session.h"
 #include "db/Settings.h"
 #include "office/AttemptDialog.h"
@@ -25,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -226,19 +224,10 @@ private slots:
             QSKIP("roles are the server's");
         OfficeFixture fixture;
         addMonth(fixture.database());
-        const QString role = u"desk_"_s + fixture.database().serverDatabase();
-        fixture.database().exec(u"DROP ROLE IF EXISTS \"%1\""_s.arg(role));
-        fixture.database().exec(u"CREATE ROLE \"%1\" LOGIN"_s.arg(role));
-        for (const QString& statement : db::roles::grantStatements(role, db::roles::Kind::Staff))
-            fixture.database().exec(statement);
-
         QTemporaryDir folder;
-        QString config = testengine::ServerDatabase::configFor(fixture.database().serverDatabase());
-        config.replace(QRegularExpression(u"USER=[^\n]*\n"_s), QString());
-        QFile conf(QDir(folder.path()).filePath(db::settingsFileName()));
-        QVERIFY(conf.open(QIODevice::WriteOnly));
-        conf.write((config + u"USER=%1\n"_s.arg(role)).toUtf8());
-        conf.close();
+        testengine::makeRoleFolder(folder.path(), fixture.database().serverDatabase(),
+                                   u"desk_"_s + fixture.database().serverDatabase(), false);
+        db::forgetSettings();
         auto start = [&] {
             db::Session session;
             office::OfficeWindow window(db::openOfficeDatabase(session, folder.path()), fixture.as(u"1"_s));
