@@ -54,11 +54,12 @@ void run(QSqlQuery& q, const QVariantList& values)
         db::sql::fail(q, db::LockedError::Operation::Read);
 }
 
-// An annulled attempt counts in no report; the voids are few and found by their key.
+// An annulled attempt counts in no report. The voids are few: read once per statement into a
+// set of keys the rows are looked up in, not asked again for every row (their key is never NULL).
 QString notVoided(const QString& attempt)
 {
-    return u"NOT EXISTS (SELECT 1 FROM %1 v WHERE v.\"AttemptID\" = %2.\"ID\")"_s.arg(
-        quoteIdentifier(db::records::voidsTable()), attempt);
+    return u"%1.\"ID\" NOT IN (SELECT \"AttemptID\" FROM %2)"_s.arg(attempt,
+                                                                    quoteIdentifier(db::records::voidsTable()));
 }
 
 void countPeriods(const QSqlDatabase& database, QList<PeriodRow>& periods, qsizetype from, qsizetype to)
