@@ -1,0 +1,23 @@
+#include "office/Desk.h"
+
+#include "db/Session.h"
+#include "office/OfficeWindow.h"
+#include "office/SignIn.h"
+
+#include <QApplication>
+#include <QTimer>
+
+namespace office {
+
+int runDesk(db::Session& session, const QString& folder)
+{
+    SignInDialog signIn(session, folder);
+    if (signIn.exec() != QDialog::Accepted)
+        return 0;
+    OfficeWindow window(session.connection(db::officeAlias()), signIn.signedIn());
+    window.showMaximized();
+    QTimer::singleShot(0, &window, [&window] { window.start(); });
+    return QApplication::exec();
+}
+
+} // namespace office
