@@ -3,6 +3,7 @@
 #include "controls/ExamScreen.h"
 #include "controls/Guard.h"
 #include "controls/MessageBoxes.h"
+#include "controls/QuestionPanel.h"
 #include "core/TicketAttempt.h"
 #include "db/Query.h"
 #include "db/Schema.h"
@@ -59,16 +60,6 @@ const QColor kWarningGround(0xb3, 0x26, 0x1e);
 // The margin of the pages and the space between their parts, in pixels.
 constexpr int kMargin = 12;
 
-// A picture is never enlarged past 1.5 times its own size (further, it turns soft), nor beyond
-// `room`; the aspect ratio is kept.
-QSize fittedPicture(QSize picture, QSize room)
-{
-    if (picture.isEmpty() || room.isEmpty())
-        return {1, 1};
-    const qreal scale = std::min({1.5, qreal(room.width()) / picture.width(), qreal(room.height()) / picture.height()});
-    return {std::max(1, int(picture.width() * scale)), std::max(1, int(picture.height() * scale))};
-}
-
 QFont sized(QFont font, qreal points, bool bold = false)
 {
     font.setPointSizeF(points);
@@ -106,23 +97,20 @@ TicketExamForm::TicketExamForm(forms::WorkWindowHost& host, db::Query& user, QWi
       ExamPage(named(new QWidget(Pages), u"ExamPage"_s)), TimeLabel(named(new QLabel(ExamPage), u"TimeLabel"_s)),
       NumberStrip(named(new QWidget(ExamPage), u"NumberStrip"_s)),
       ExtrasLabel(named(new QLabel(u"Дополнительные:"_s, NumberStrip), u"ExtrasLabel"_s)),
-      QuestionArea(named(new QScrollArea(ExamPage), u"QuestionArea"_s)),
-      PictureLabel(named(new QLabel, u"PictureLabel"_s)),
-      QuestionLabel(named(new controls::WrappedText, u"QuestionLabel"_s)),
+      QuestionArea(named(new QScrollArea(ExamPage), u"QuestionArea"_s)), Panel(new controls::QuestionPanel),
+      PictureLabel(Panel->PictureLabel), QuestionLabel(Panel->QuestionLabel),
       AnswerButton(named(new QPushButton(u"Ответить"_s, ExamPage), u"AnswerButton"_s)),
       SkipButton(named(new QPushButton(u"Пропустить"_s, ExamPage), u"SkipButton"_s)),
       ResultPage(named(new QWidget(Pages), u"ResultPage"_s)),
       VerdictLabel(named(new QLabel(ResultPage), u"VerdictLabel"_s)),
       ReasonsLabel(named(new QLabel(ResultPage), u"ReasonsLabel"_s)),
       MistakesText(named(new QTextEdit(ResultPage), u"MistakesText"_s)), Timer(named(new QTimer(this), u"Timer"_s)),
-      m_host(host), m_user(user), m_random(QRandomGenerator::securelySeeded()),
-      m_options(named(new QButtonGroup(this), u"Options"_s)), m_indicators(new controls::ScaledIndicatorStyle),
+      m_host(host), m_user(user), m_random(QRandomGenerator::securelySeeded()), m_options(Panel->Choice),
       m_mainNumbers(new QHBoxLayout), m_extraNumbers(new QHBoxLayout), m_basePoint(QFontInfo(font()).pointSizeF())
 {
     setObjectName(u"TicketExamForm"_s);
     setWindowTitle(u"Экзамен по билетам"_s);
     resize(696, 480);
-    m_indicators->setParent(this);
 
     // The pages stand in a column in the middle of the window, no wider than lines of text that
     // are read with ease (fitText).
@@ -165,33 +153,15 @@ TicketExamForm::TicketExamForm(forms::WorkWindowHost& host, db::Query& user, QWi
     ExtrasLabel->hide();
 
     // The picture, the question right under it, and the options under that, from the top of the
-    // area; what does not fit scrolls.
-    auto* panel = named(new QWidget, u"QuestionPanel"_s);
-    auto* question = new QVBoxLayout(panel);
-    question->setContentsMargins(0, 0, 0, 0);
-    question->setSpacing(kMargin);
-    PictureLabel->setScaledContents(true);
-    PictureLabel->setAccessibleName(u"Рисунок к вопросу"_s);
-    PictureLabel->hide();
-    question->addWidget(PictureLabel, 0, Qt::AlignHCenter);
-    question->addWidget(QuestionLabel);
-    m_options->setExclusive(true);
+    // area; what does not fit scrolls. A click anywhere on an option's row chooses it as a click on
+    // its circle does.
     for (int place = 1; place <= tickets::kMaxOptions; ++place) {
-        // The circle carries the key's number; the text beside it wraps, and a click anywhere on
-        // the row chooses the option as a click on the circle does.
-        QRadioButton* option = named(new QRadioButton(u"%1."_s.arg(place)), u"Option%1"_s.arg(place));
-        option->setStyle(m_indicators);
-        auto* text = named(new controls::WrappedText, u"OptionText%1"_s.arg(place));
-        auto* row = named(new controls::OptionRow(option, text, panel), u"OptionRow%1"_s.arg(place));
-        row->setAccessibleName(u"Вариант %1"_s.arg(place));
-        row->setOnClick([this, place] { controls::guarded([&] { chooseOption(place); }); });
-        Options.at(place - 1) = option;
-        OptionTexts.at(place - 1) = text;
-        OptionRows.at(place - 1) = row;
-        m_options->addButton(option, place);
-        question->addWidget(row);
+        Panel->OptionRows.at(place - 1)->setOnClick([this, place] { controls::guarded([&] { chooseOption(place); }); });
+        Options.at(place - 1) = Panel->Options.at(place - 1);
+        OptionTexts.at(place - 1) = Panel->OptionTexts.at(place - 1);
+        OptionRows.at(place - 1) = Panel->OptionRows.at(place - 1);
     }
-    QuestionArea->setWidget(panel);
+    QuestionArea->setWidget(Panel);
     QuestionArea->setFrameShape(QFrame::NoFrame);
     QuestionArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QuestionArea->setAccessibleName(u"Вопрос и варианты ответа"_s);
@@ -447,8 +417,7 @@ void TicketExamForm::fitText()
     // is less, and never below the program's own size: that size at the design size of 696 x 480,
     // and 14.5 points on a 1280 x 1024 screen (a window of about 1280 x 930 inside a maximized
     // frame with a title bar and a task bar).
-    const qreal grown = std::floor(std::min(width() / 88.0, height() / 64.0) * 2) / 2;
-    const qreal point = std::max(m_basePoint, grown);
+    const qreal point = controls::examTextPoint(size(), m_basePoint);
     if (point == m_textPoint)
         return;
     m_textPoint = point;
@@ -456,7 +425,7 @@ void TicketExamForm::fitText()
     setFont(text);
     NameLabel->setFont(sized(text, point * 1.3, true));
     TimeLabel->setFont(sized(text, point * 1.25, true));
-    QuestionLabel->setFont(sized(text, point * 1.1));
+    Panel->setTextFont(text);
     VerdictLabel->setFont(sized(text, point * 1.6, true));
     const QFontMetrics metrics(text);
     Pages->setMaximumWidth(metrics.averageCharWidth() * 110 + 2 * kMargin);
@@ -471,12 +440,8 @@ void TicketExamForm::fitText()
 
 void TicketExamForm::fitPicture()
 {
-    const QPixmap picture = PictureLabel->pixmap();
-    if (!picture.isNull()) {
-        // At most 40 % of the page's height, so the question and its first options show with it.
-        const QSize room(questionWidth(), ExamPage->height() * 2 / 5);
-        PictureLabel->setFixedSize(fittedPicture(picture.size(), room));
-    }
+    // At most 40 % of the page's height, so the question and its first options show with it.
+    Panel->fitPicture(QSize(questionWidth(), ExamPage->height() * 2 / 5));
 }
 
 int TicketExamForm::questionWidth() const
@@ -518,7 +483,7 @@ void TicketExamForm::fitMistakePictures()
     }
     for (Place& place : places) {
         const QImage picture = m_mistakePictures.value(place.format.name());
-        const QSize size = fittedPicture(picture.size(), room);
+        const QSize size = controls::fittedPicture(picture.size(), room);
         if (size == QSize(int(place.format.width()), int(place.format.height())))
             continue;
         // Scaled here, smoothly, and drawn as it is: the text's own drawing would scale it coarsely.
@@ -594,24 +559,8 @@ void TicketExamForm::showQuestion(int index)
 {
     m_shown = index;
     m_seen[index] = true;
-    const tickets::TicketQuestion& question = m_exam->question(index);
-    QPixmap picture;
-    if (!question.picture.isEmpty())
-        picture.loadFromData(question.picture);
-    PictureLabel->setPixmap(picture);
-    PictureLabel->setVisible(!picture.isNull());
+    Panel->showQuestion(m_exam->question(index), index + 1);
     fitPicture();
-    QuestionLabel->setText(u"Вопрос %1. %2"_s.arg(index + 1).arg(question.text));
-    for (int place = 0; place < tickets::kMaxOptions; ++place) {
-        const bool shown = place < question.options.size();
-        const QString text = shown ? question.options.at(place).text : QString();
-        OptionRows.at(place)->setVisible(shown);
-        Options.at(place)->setAccessibleName(text);
-        OptionTexts.at(place)->setText(text);
-        // The panel's layout learns of the row's new height now, not when the row's own layout
-        // runs later: fitQuestionArea() sizes the panel at once.
-        OptionRows.at(place)->updateGeometry();
-    }
     clearChoice();
     fitQuestionArea();
     QuestionArea->verticalScrollBar()->setValue(0);
@@ -619,10 +568,7 @@ void TicketExamForm::showQuestion(int index)
 
 void TicketExamForm::clearChoice()
 {
-    m_options->setExclusive(false);
-    for (QRadioButton* option : Options)
-        option->setChecked(false);
-    m_options->setExclusive(true);
+    Panel->clearChoice();
     AnswerButton->setEnabled(false);
 }
 

@@ -27,7 +27,7 @@ class QTimer;
 
 namespace controls {
 class QuestionNumber;
-class ScaledIndicatorStyle;
+class QuestionPanel;
 class WrappedText;
 } // namespace controls
 
@@ -94,8 +94,10 @@ public:
     QLabel* ExtrasLabel;
     // The picture, the question and the options, scrolled when they are longer than the window.
     QScrollArea* QuestionArea;
-    // The picture drawn at the label's size, which fitPicture() chooses; pixmap() is the picture
-    // at its own size.
+    // What the area shows: the question as the exam asks it (controls/QuestionPanel.h), and its
+    // parts. The picture drawn at the label's size, which fitPicture() chooses; pixmap() is the
+    // picture at its own size.
+    controls::QuestionPanel* Panel;
     QLabel* PictureLabel;
     controls::WrappedText* QuestionLabel;
     // The options shown at places 1 to 5: the circle with the place's number, and the text, on a
@@ -153,8 +155,7 @@ private:
     forms::ExamProgress m_progress;
     const core::tickets::ExamClock* m_clock = nullptr;
     QRandomGenerator m_random;
-    QButtonGroup* m_options;
-    controls::ScaledIndicatorStyle* m_indicators;
+    QButtonGroup* m_options; // the panel's
     QHBoxLayout* m_mainNumbers;
     QHBoxLayout* m_extraNumbers;
     QList<controls::QuestionNumber*> m_numbers;
