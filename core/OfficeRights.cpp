@@ -15,11 +15,11 @@ QList<Area> areasOf(const QString& groupText)
     }
     switch (group) {
     case 1: // админ
-        return {Area::Hall, Area::Journal, Area::Protocols, Area::Reports};
+        return {Area::Hall, Area::Journal, Area::Protocols, Area::Reports, Area::Bank};
     case 2: // п_юзер
         return {Area::Hall, Area::Journal, Area::Protocols};
-    case 4: // корректор: looks, changes nothing
-        return {Area::Journal};
+    case 4: // корректор: keeps the questions; looks at the journal, changes no record
+        return {Area::Journal, Area::Bank};
     default:
         return {};
     }

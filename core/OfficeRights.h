@@ -13,6 +13,7 @@ enum class Area {
     Journal,   // the recorded attempts and their answers
     Protocols, // printing and saving protocols, the journal as CSV
     Reports,   // exams and pass rate by period, the questions most often answered wrong
+    Bank,      // the ticket bank: its tickets, questions and pictures, changed
 };
 
 // The areas of the group written as the user table holds it (GroupU). Empty for a group that may

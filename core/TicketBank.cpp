@@ -38,12 +38,17 @@ enum BankColumn : int {
     Comment
 };
 
-QString bankStatement()
+QString bankStatement(Pictures pictures)
 {
-    return u"SELECT t.\"ID\", t.\"Question\", t.\"Answer1\", t.\"Answer2\", t.\"Answer3\", t.\"Answer4\", "
-           "t.\"Answer5\", t.\"RightAnswer\", t.\"Ticket\", t.\"Number\", p.\"Bytes\", t.\"Comment\" "
-           "FROM %1 t LEFT JOIN %2 p ON p.\"ID\" = t.\"PictureID\" ORDER BY t.\"Ticket\", t.\"Number\""_s.arg(
-               quoteIdentifier(db::tickets::questionsTable()), quoteIdentifier(db::tickets::picturesTable()));
+    const QString columns = u"t.\"ID\", t.\"Question\", t.\"Answer1\", t.\"Answer2\", t.\"Answer3\", t.\"Answer4\", "
+                            "t.\"Answer5\", t.\"RightAnswer\", t.\"Ticket\", t.\"Number\""_s;
+    const QString questions = quoteIdentifier(db::tickets::questionsTable());
+    if (pictures == Pictures::Leave)
+        return u"SELECT %1, NULL, t.\"Comment\" FROM %2 t ORDER BY t.\"Ticket\", t.\"Number\""_s.arg(columns,
+                                                                                                     questions);
+    return u"SELECT %1, p.\"Bytes\", t.\"Comment\" FROM %2 t LEFT JOIN %3 p ON p.\"ID\" = t.\"PictureID\" "
+           "ORDER BY t.\"Ticket\", t.\"Number\""_s.arg(columns, questions,
+                                                       quoteIdentifier(db::tickets::picturesTable()));
 }
 
 // The question of this row, or nothing when it cannot be asked: fewer than two options, or a
@@ -55,24 +60,22 @@ std::optional<TicketQuestion> readQuestion(const QSqlQuery& q)
     question.ticket = q.value(Ticket).toInt();
     question.number = q.value(Number).toInt();
     question.text = q.value(Text).toString();
-    const int answerColumns[] = {Answer1, Answer2, Answer3, Answer4, Answer5};
-    for (int i = 0; i < kMaxOptions; ++i) {
-        const QString text = q.value(answerColumns[i]).toString();
-        if (!QStringView(text).trimmed().isEmpty())
-            question.options.append({i + 1, text});
-    }
+    QStringList answers;
+    for (int column = Answer1; column <= Answer5; ++column)
+        answers.append(q.value(column).toString());
+    question.options = optionsOf(answers);
     question.rightAnswer = q.value(RightAnswer).toInt();
     question.rightAnswerText = QString::number(question.rightAnswer);
     question.picture = q.value(Picture).toByteArray();
     question.comment = q.value(Comment).toString();
-    if (question.options.size() < kMinOptions || !question.option(question.rightAnswer))
+    if (!askable(question))
         return std::nullopt;
     return question;
 }
 
-QList<TicketQuestion> readRows(const db::Connection& connection)
+QList<TicketQuestion> readRows(const db::Connection& connection, Pictures pictures)
 {
-    QSqlQuery q = db::sql::exec(connection.database(), bankStatement(), {}, db::LockedError::Operation::Read);
+    QSqlQuery q = db::sql::exec(connection.database(), bankStatement(pictures), {}, db::LockedError::Operation::Read);
     QList<TicketQuestion> rows;
     // A question that cannot be asked keeps its place with number 0, so its block is incomplete.
     while (q.next()) {
@@ -102,10 +105,25 @@ const Option* TicketQuestion::option(int number) const
     return nullptr;
 }
 
-Bank loadBank(const db::Connection& connection)
+QList<Option> optionsOf(const QStringList& answers)
+{
+    QList<Option> options;
+    for (int i = 0; i < answers.size() && i < kMaxOptions; ++i) {
+        if (!QStringView(answers.at(i)).trimmed().isEmpty())
+            options.append({i + 1, answers.at(i)});
+    }
+    return options;
+}
+
+bool askable(const TicketQuestion& question)
+{
+    return question.options.size() >= kMinOptions && question.option(question.rightAnswer);
+}
+
+Bank loadBank(const db::Connection& connection, Pictures pictures)
 {
     QList<TicketQuestion> rows =
-        db::withReconnect(connection, u"Reading the tickets"_s, [&] { return readRows(connection); });
+        db::withReconnect(connection, u"Reading the tickets"_s, [&] { return readRows(connection, pictures); });
 
     // ticket -> number -> question, numbers 1 to 20 of the questions that can be asked.
     QMap<int, QMap<int, TicketQuestion>> tickets;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <array>
 
 class QRandomGenerator;
@@ -61,10 +62,20 @@ struct Bank {
     std::array<QList<Block>, kGroups> groups;
 };
 
+// The options the exam shows of a question's answers (Answer1 ... Answer5, a null text where the
+// column holds none): the answers that are not blank, each under its column's number.
+QList<Option> optionsOf(const QStringList& answers);
+
+// Whether the exam can ask the question: 2 to 5 options, and a RightAnswer that names one of them.
+bool askable(const TicketQuestion& question);
+
+// What loadBank() reads of the pictures: their bytes for an exam, or nothing where only the
+// blocks matter (the bank's editor lists them).
+enum class Pictures { Read, Leave };
+
 // Reads the bank on `connection`. Only complete blocks are kept (all five numbers present, each
-// question with 2 to 5 options and a RightAnswer that names one of them); the others are left
-// out. Engine errors are DatabaseErrors.
-Bank loadBank(const db::Connection& connection);
+// question askable); the others are left out. Engine errors are DatabaseErrors.
+Bank loadBank(const db::Connection& connection, Pictures pictures = Pictures::Read);
 
 // Why no exam can start on this bank, as the examinee's window says it ("В группе 2 (вопросы
 // 6-10) нет полных блоков ..."); empty when one can. Every group needs two complete blocks: one

@@ -154,9 +154,14 @@ QSet<qint64> ticketPlacesIn(const QSqlDatabase& database)
 void checkTicketPlaces(const QList<Row>& rows, const QSet<qint64>& taken, const QString& description,
                        Problems& problems)
 {
-    constexpr int kBlock = tickets::kNumbersPerTicket / 4;
+    checkBlocksWhole(checkPlacesFree(rows, taken, description, problems), taken, problems);
+}
+
+QList<const Row*> checkPlacesFree(const QList<Row>& rows, const QSet<qint64>& taken, const QString& description,
+                                  Problems& problems)
+{
     QHash<qint64, const Row*> placed;
-    QMap<std::pair<int, int>, QList<const Row*>> blocks; // by ticket and first number
+    QList<const Row*> inOrder;
     for (const Row& row : rows) {
         if (row.ticket == 0 || row.number == 0)
             continue;
@@ -176,7 +181,19 @@ void checkTicketPlaces(const QList<Row>& rows, const QSet<qint64>& taken, const 
             continue;
         }
         placed.insert(at, &row);
-        blocks[{row.ticket, (row.number - 1) / kBlock * kBlock + 1}].append(&row);
+        inOrder.append(&row);
+    }
+    return inOrder;
+}
+
+void checkBlocksWhole(const QList<const Row*>& rows, const QSet<qint64>& taken, Problems& problems)
+{
+    constexpr int kBlock = tickets::kNumbersPerTicket / 4;
+    QSet<qint64> placed;
+    QMap<std::pair<int, int>, QList<const Row*>> blocks; // by ticket and first number
+    for (const Row* row : rows) {
+        placed.insert(tickets::place(row->ticket, row->number));
+        blocks[{row->ticket, (row->number - 1) / kBlock * kBlock + 1}].append(row);
     }
     for (auto block = blocks.cbegin(); block != blocks.cend(); ++block) {
         const auto [ticket, first] = block.key();

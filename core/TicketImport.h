@@ -28,6 +28,14 @@ QSet<qint64> ticketPlacesIn(const QSqlDatabase& database);
 // only complete blocks. Rows whose place is not known (0) are passed over.
 void checkTicketPlaces(const QList<formats::tickets::Row>& rows, const QSet<qint64>& taken, const QString& description,
                        formats::Problems& problems);
+// Its two halves. The first: a ticket's number given twice, or taken; returns the rows whose places
+// are known and free, in file order.
+QList<const formats::tickets::Row*> checkPlacesFree(const QList<formats::tickets::Row>& rows, const QSet<qint64>& taken,
+                                                    const QString& description, formats::Problems& problems);
+// The second: each block these rows put questions in must have all its numbers, counting those
+// `taken`.
+void checkBlocksWhole(const QList<const formats::tickets::Row*>& rows, const QSet<qint64>& taken,
+                      formats::Problems& problems);
 
 // What was written, for the summary.
 struct TicketsWritten {

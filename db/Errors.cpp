@@ -26,6 +26,12 @@ QString lockedText(LockedError::Operation operation)
 
 } // namespace
 
+ConflictError::ConflictError()
+    : DatabaseError(u"The record was changed or deleted by another user since it was read. Nothing was saved; "
+                    "open the table again to see its current contents."_s)
+{
+}
+
 PermissionError::PermissionError(const QString& statement, const QString& engineText)
     : DatabaseError([&] {
           if (engineText.contains(u"exam records are kept as they were written"_s))

@@ -36,6 +36,8 @@ public:
 class ConflictError : public DatabaseError {
 public:
     using DatabaseError::DatabaseError;
+    // The program's one message for it, whichever window or dataset refused the change.
+    ConflictError();
 };
 
 // The database server cannot be reached: the connection was lost and could not be opened again.

@@ -19,10 +19,6 @@ namespace db {
 
 namespace {
 
-const QString kConflictMessage =
-    u"The record was changed or deleted by another user since it was read. Nothing was saved; "
-    "open the table again to see its current contents."_s;
-
 const QString kDeletedMessage = u"The record was deleted by another user."_s;
 const QString kReading = u"Reading the data"_s;
 const QString kSaving = u"Saving the record"_s;
@@ -611,7 +607,7 @@ void Query::writeUpdate(const rowsql::Statement& update)
         return write();
     };
     if (withReconnect(m_connection, kSaving, write, writeUnlessApplied) == 0)
-        throw ConflictError(kConflictMessage);
+        throw ConflictError();
 }
 
 // After a write that may move rows: count again, forget the pages read, and stay on the
@@ -652,7 +648,7 @@ void Query::deleteRecord()
         return sameRow(*now, storedRow(m_cur)) ? erase() : 0;
     };
     if (withReconnect(m_connection, kDeleting, erase, eraseUnlessApplied) == 0)
-        throw ConflictError(kConflictMessage);
+        throw ConflictError();
 
     const int removed = m_cur;
     m_count -= 1;

@@ -5,7 +5,9 @@
 #include "FinishedAttempt.h"
 #include "SessionEndingProxy.h"
 #include "TempDatabase.h"
+#include "TicketBankFixture.h"
 #include "core/AttemptRecord.h"
+#include "core/BankEdits.h"
 #include "db/Errors.h"
 #include "db/Query.h"
 #include "db/Schema.h"
@@ -381,6 +383,68 @@ private slots:
         QCOMPARE(database.exec(u"SELECT \"Question\" FROM \"Questions\""_s), QStringList{u"Вопрос исправлен"_s});
         questions->refreshRecord();
         QCOMPARE(questions->fieldText(1), u"Вопрос исправлен"_s);
+    }
+
+    // The ticket bank's editor saves a question as its connection goes, before the save or while
+    // the update waits for the row: the question is written once, and a new one added once.
+    void bankSaveIsWrittenOnce_data()
+    {
+        QTest::addColumn<bool>("newQuestion");
+        QTest::addColumn<bool>("duringSave");
+        QTest::addColumn<Loss>("loss");
+        QTest::newRow("server restarted before the save") << false << false << Loss::ServerRestarted;
+        QTest::newRow("backend terminated before the save") << false << false << Loss::BackendTerminated;
+        QTest::newRow("backend terminated during the save") << false << true << Loss::BackendTerminated;
+        QTest::newRow("server restarted before a new question") << true << false << Loss::ServerRestarted;
+    }
+    void bankSaveIsWrittenOnce()
+    {
+        QFETCH(bool, newQuestion);
+        QFETCH(bool, duringSave);
+        QFETCH(Loss, loss);
+        TempDatabase database;
+        ticketbank::addStandardTickets(database, 1, 1, {}, 19);
+        const db::Connection& bank = database.session().connection(u"GAI"_s);
+        core::bankedit::Question original;
+        original.ticket = 1;
+        original.number = 20;
+        if (!newQuestion)
+            original = core::bankedit::readTicket(bank, 1).at(2);
+        core::bankedit::Question edited = original;
+        edited.text = u"Вопрос исправлен"_s;
+        edited.answers = QStringList{u"да"_s, u"нет"_s, QString(), QString(), QString()};
+        edited.rightAnswer = 2;
+
+        std::thread terminator;
+        std::atomic<bool> terminated = false;
+        if (duringSave) {
+            const qint64 holderPid = holdRows(database, u"TicketQuestions"_s);
+            const qint64 workstationPid = backendOf(bank);
+            terminator = onceWaitingForLock(
+                database, workstationPid,
+                [=](QSqlQuery& admin) {
+                    admin.prepare(u"SELECT pg_terminate_backend(?), pg_terminate_backend(?)"_s);
+                    admin.bindValue(0, workstationPid);
+                    admin.bindValue(1, holderPid);
+                    return admin.exec();
+                },
+                terminated);
+        } else {
+            lose(loss, database);
+        }
+        const core::bankedit::Saved saved = core::bankedit::save(bank, original, edited);
+        if (terminator.joinable())
+            terminator.join();
+        if (duringSave) {
+            QVERIFY(terminated);
+            releaseRows();
+        }
+        QCOMPARE(saved.question.text, edited.text);
+        QCOMPARE(database.exec(u"SELECT \"ID\", \"Number\" FROM \"TicketQuestions\" WHERE \"Question\" = ?"_s,
+                               {edited.text}),
+                 QStringList{u"%1|%2"_s.arg(saved.question.id).arg(original.number)});
+        QCOMPARE(database.exec(u"SELECT COUNT(*) FROM \"TicketQuestions\""_s),
+                 QStringList{newQuestion ? u"20"_s : u"19"_s});
     }
 
     // The server stops while the exam's recording waits for the examinee's row: the recording
