@@ -85,7 +85,8 @@ void QuestionPanel::showQuestion(const core::tickets::TicketQuestion& question, 
         const bool shown = place < question.options.size();
         const QString text = shown ? question.options.at(place).text : QString();
         OptionRows.at(place)->setVisible(shown);
-        Options.at(place)->setAccessibleName(text);
+        // A circle that is not shown keeps a name all the same, for whoever lists the controls.
+        Options.at(place)->setAccessibleName(shown ? text : u"Вариант %1"_s.arg(place + 1));
         OptionTexts.at(place)->setText(text);
         // The panel's layout learns of the row's new height now, not when the row's own layout
         // runs later: whoever sizes the panel next asks at once.

@@ -29,6 +29,12 @@ QList<Question> readTicket(const db::Connection& connection, int ticket)
                              [&] { return rows::read(connection.database(), u"t.\"Ticket\" = ?"_s, {ticket}); });
 }
 
+std::optional<Question> readQuestion(const db::Connection& connection, qint64 id)
+{
+    return db::withReconnect(connection, u"Reading the tickets"_s,
+                             [&] { return rows::withKey(connection.database(), id); });
+}
+
 namespace rows {
 
 const db::schema::Table& table()

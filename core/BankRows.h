@@ -45,6 +45,9 @@ QString placeText(int ticket, int number);
 // The questions `ticket` holds, by number, with their pictures. Engine errors are DatabaseErrors.
 QList<Question> readTicket(const db::Connection& connection, int ticket);
 
+// The question with this key, or nothing when the bank holds none.
+std::optional<Question> readQuestion(const db::Connection& connection, qint64 id);
+
 // What the bank's changes share, on a connection of the caller's (in its transaction, where
 // there is one). Engine errors are DatabaseErrors.
 namespace rows {

@@ -4,6 +4,7 @@
 #include "controls/MessageBoxes.h"
 #include "core/JournalIndexes.h"
 #include "db/Errors.h"
+#include "office/BankPage.h"
 #include "office/JournalPage.h"
 #include "office/OfficeApplication.h"
 #include "office/ReportsPage.h"
@@ -47,8 +48,12 @@ OfficeWindow::OfficeWindow(const db::Connection& connection, const SignedIn& use
         m_reports = new ReportsPage(m_connection, this);
         m_pages->addTab(m_reports, u"Отчёты"_s);
     }
+    if (m_user.may(Area::Bank)) {
+        m_bank = new BankPage(m_connection, m_user, this);
+        m_pages->addTab(m_bank, u"Банк билетов"_s);
+    }
     m_userLabel->setText(u"Пользователь: %1 (группа %2)%3"_s.arg(
-        m_user.login, m_user.group, m_user.may(Area::Protocols) ? QString() : u", только просмотр журнала"_s));
+        m_user.login, m_user.group, m_user.may(Area::Protocols) ? QString() : u", журнал только для просмотра"_s));
     statusBar()->setObjectName(u"statusBar"_s);
     statusBar()->addWidget(m_userLabel);
     resize(1280, 900);
@@ -73,6 +78,8 @@ void OfficeWindow::start()
         controls::guarded([this] { m_journal->search(); });
     if (m_reports)
         controls::guarded([this] { m_reports->build(); });
+    if (m_bank)
+        controls::guarded([this] { m_bank->refresh(); });
 }
 
 QString OfficeWindow::indexesNotAllowedText()

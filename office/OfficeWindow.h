@@ -10,6 +10,7 @@ class QTabWidget;
 
 namespace office {
 
+class BankPage;
 class JournalPage;
 class ReportsPage;
 
@@ -34,6 +35,7 @@ public:
     // Null where the group may not use the area.
     JournalPage* journal() const { return m_journal; }
     ReportsPage* reports() const { return m_reports; }
+    BankPage* bank() const { return m_bank; }
 
 private:
     db::Connection m_connection;
@@ -41,6 +43,7 @@ private:
     QTabWidget* m_pages;
     JournalPage* m_journal = nullptr;
     ReportsPage* m_reports = nullptr;
+    BankPage* m_bank = nullptr;
     QLabel* m_userLabel;
 };
 

@@ -51,9 +51,9 @@ private slots:
         QTest::addColumn<bool>("allowed");
         QTest::addColumn<QStringList>("pages");
         QTest::addColumn<bool>("protocols"); // the journal's print, PDF and CSV buttons
-        QTest::newRow("1") << u"1"_s << true << QStringList{u"Журнал"_s, u"Отчёты"_s} << true;
+        QTest::newRow("1") << u"1"_s << true << QStringList{u"Журнал"_s, u"Отчёты"_s, u"Банк билетов"_s} << true;
         QTest::newRow("2") << u"2"_s << true << QStringList{u"Журнал"_s} << true;
-        QTest::newRow("4") << u"4"_s << true << QStringList{u"Журнал"_s} << false;
+        QTest::newRow("4") << u"4"_s << true << QStringList{u"Журнал"_s, u"Банк билетов"_s} << false;
         QTest::newRow("3") << u"3"_s << false << QStringList{} << false;
         QTest::newRow("7") << u"7"_s << false << QStringList{} << false;
         QTest::newRow("x") << u"x"_s << false << QStringList{} << false;

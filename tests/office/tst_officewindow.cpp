@@ -6,6 +6,7 @@
 #include "db/Session.h"
 #include "db/Settings.h"
 #include "office/AttemptDialog.h"
+#include "office/BankPage.h"
 #include "office/BarChart.h"
 #include "office/JournalModel.h"
 #include "office/JournalPage.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,8 +41,9 @@ bool isControl(const QWidget* w)
 {
     return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
            qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
-           qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QTabWidget*>(w) ||
-           qobject_cast<const office::BarChart*>(w) || qobject_cast<const office::PictureView*>(w);
+           qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractItemView*>(w) ||
+           qobject_cast<const QTabWidget*>(w) || qobject_cast<const office::BarChart*>(w) ||
+           qobject_cast<const office::PictureView*>(w);
 }
 
 // The controls a person works with, leaving out the parts Qt builds inside them (a combo box's
@@ -203,6 +206,24 @@ private slots:
         QCOMPARE(window.size(), size);
         checkControls(&window);
         shoot(&window, u"reports"_s + suffix);
+
+        // The bank's editor on a ticket with a picture and a question of five options.
+        ticketbank::addStandardTickets(fixture.database(), 2, 3, sign());
+        window.bank()->refresh();
+        QVERIFY(window.bank()->showTicket(2, 3));
+        window.pages()->setCurrentWidget(window.bank());
+        QTest::qWait(50);
+        QCOMPARE(window.size(), size);
+        checkControls(&window);
+        // The page's own controls: those of a page of the tab widget count as its parts above.
+        checkControls(window.bank());
+        shoot(&window, u"bank-question"_s + suffix);
+        QVERIFY(window.bank()->showTicket(2, 1));
+        QTest::qWait(50);
+        QCOMPARE(window.size(), size);
+        checkControls(&window);
+        checkControls(window.bank());
+        shoot(&window, u"bank-picture"_s + suffix);
 
         office::AttemptDialog attempt(fixture.connection(), failed, fixture.as(u"1"_s), &window);
         const QSize attemptSize(std::min(size.width() - 100, 1200), std::min(size.height() - 100, 800));
