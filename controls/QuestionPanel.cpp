@@ -4,6 +4,7 @@
 
 #include <QButtonGroup>
 #include <QFont>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPixmap>
 #include <QRadioButton>
@@ -16,9 +17,6 @@ using namespace Qt::StringLiterals;
 namespace controls {
 
 namespace {
-
-// The space between the picture, the question and the options, in pixels.
-constexpr int kSpacing = 12;
 
 template <class Widget> Widget* named(Widget* widget, const QString& name)
 {
@@ -42,6 +40,11 @@ qreal examTextPoint(QSize window, qreal basePoint)
     return std::max(basePoint, grown);
 }
 
+int examColumnWidth(const QFont& text)
+{
+    return QFontMetrics(text).averageCharWidth() * 110 + 2 * kExamMargin;
+}
+
 QuestionPanel::QuestionPanel(QWidget* parent)
     : QWidget(parent), PictureLabel(named(new QLabel(this), u"PictureLabel"_s)),
       QuestionLabel(named(new WrappedText(this), u"QuestionLabel"_s)),
@@ -51,7 +54,7 @@ QuestionPanel::QuestionPanel(QWidget* parent)
     m_indicators->setParent(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(kSpacing);
+    layout->setSpacing(kExamMargin);
     PictureLabel->setScaledContents(true);
     PictureLabel->setAccessibleName(u"Рисунок к вопросу"_s);
     PictureLabel->hide();

@@ -26,6 +26,13 @@ QSize fittedPicture(QSize picture, QSize room);
 // own size.
 qreal examTextPoint(QSize window, qreal basePoint);
 
+// The exam page's margins and the space between its parts, in pixels.
+inline constexpr int kExamMargin = 12;
+
+// The width of the exam's column for its text: about 110 average characters, lines read with
+// ease, with the page's margins.
+int examColumnWidth(const QFont& text);
+
 // One question of the ticket exam as the examinee sees it: the picture, the question right under
 // it, and the options under that at places 1 to 5, each a row that a click anywhere chooses. The
 // exam's window shows its questions through it, and the ticket bank's editor its preview, so the

@@ -58,7 +58,7 @@ constexpr qint64 kLastMinuteMs = 60 * 1000;
 const QColor kWarningGround(0xb3, 0x26, 0x1e);
 
 // The margin of the pages and the space between their parts, in pixels.
-constexpr int kMargin = 12;
+constexpr int kMargin = controls::kExamMargin;
 
 QFont sized(QFont font, qreal points, bool bold = false)
 {
@@ -428,7 +428,7 @@ void TicketExamForm::fitText()
     Panel->setTextFont(text);
     VerdictLabel->setFont(sized(text, point * 1.6, true));
     const QFontMetrics metrics(text);
-    Pages->setMaximumWidth(metrics.averageCharWidth() * 110 + 2 * kMargin);
+    Pages->setMaximumWidth(controls::examColumnWidth(text));
     const int line = metrics.height();
     for (QPushButton* button : {StartButton, AnswerButton, SkipButton}) {
         button->setMinimumHeight(line * 2);

@@ -60,7 +60,7 @@ BankQuestionEditor::BankQuestionEditor(const db::Connection& connection, const S
       m_moveNumber(named(new QSpinBox(this), u"moveNumber"_s, u"Переместить на номер"_s)),
       m_move(named(new QPushButton(u"Переместить"_s, this), u"moveQuestion"_s, u"Переместить вопрос"_s)),
       m_status(named(new QLabel(this), u"questionStatus"_s, u"Состояние вопроса"_s)),
-      m_preview(new QuestionPreview(this))
+      m_preview(new QuestionPreview(QuestionPreview::Scale::Room, this))
 {
     setObjectName(u"bankQuestionEditor"_s);
     setAccessibleName(u"Вопрос билета"_s);

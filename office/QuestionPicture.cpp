@@ -13,6 +13,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -99,6 +100,22 @@ void QuestionPicture::remove()
     emit changed();
 }
 
+void QuestionPicture::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitArea();
+}
+
+void QuestionPicture::fitArea()
+{
+    // As tall as the picture at its own size, up to about a third of a large page; a taller one
+    // scrolls, and so does a wider one, under a scroll bar of its own.
+    const int frame = 2 * m_area->frameWidth();
+    const bool wider = m_picture->width() > m_area->width() - frame;
+    const int bar = wider ? m_area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_area) : 0;
+    m_area->setFixedHeight(std::clamp(m_picture->height() + frame + bar, 60, 320));
+}
+
 void QuestionPicture::showPicture()
 {
     QPixmap picture;
@@ -108,8 +125,7 @@ void QuestionPicture::showPicture()
     if (picture.isNull())
         m_picture->setText(u"Рисунка нет"_s);
     m_picture->adjustSize();
-    // As tall as the picture at its own size, up to a third of a large page; taller ones scroll.
-    m_area->setFixedHeight(std::clamp(m_picture->height() + 2 * m_area->frameWidth() + 4, 60, 320));
+    fitArea();
     m_info->setText(picture.isNull() ? QString() : pictureText(m_bytes));
     m_info->setVisible(!picture.isNull());
     m_remove->setEnabled(!picture.isNull());

@@ -36,8 +36,12 @@ signals:
     // A file was refused, in the import's words.
     void refused(const QString& why);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void showPicture();
+    void fitArea();
 
     QByteArray m_bytes;
     QString m_file;

@@ -6,8 +6,10 @@
 #include "TicketBankFixture.h"
 #include "TicketWindowDriver.h"
 #include "controls/ExamScreen.h"
+#include "controls/QuestionPanel.h"
 #include "core/TicketExam.h"
 #include "forms/TicketExamForm.h"
+#include "office/QuestionPreview.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -23,6 +25,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QVBoxLayout>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -398,6 +401,54 @@ private slots:
                     QVERIFY(form->QuestionArea->verticalScrollBar()->maximum() > 0);
                 }
                 shot(u"%1-question%2"_s.arg(name).arg(asked));
+                QTest::mouseClick(form->SkipButton, Qt::LeftButton);
+            }
+        }));
+    }
+
+    // The ticket bank's editor shows a question on a screen ("На весь экран…") through the exam's
+    // own panel: drawn in a window of the exam window's size, it is the exam's question pixel for
+    // pixel, picture and all.
+    void bankPreviewDrawsTheExamsQuestion_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("1280x1024") << kStation;
+        QTest::newRow("1920x1080") << kWide;
+        QTest::newRow("696x480") << kDesign;
+    }
+    void bankPreviewDrawsTheExamsQuestion()
+    {
+        QFETCH(QSize, screen);
+        ProgramFixture program(kTicketMode);
+        addExaminee(program);
+        addScreenTickets(program.database(), 300, 120);
+        QVERIFY(runSignedIn(kLogin, kPassword, [&] {
+            showOnScreen(screen);
+            startTicketExam();
+            TicketExamForm* form = ticketForm();
+            for (int asked = 1; asked <= 3; ++asked) {
+                settle();
+                const tickets::TicketQuestion& q = exam().question(asked - 1);
+                // Shown first at another size, as a window opened maximized on another screen.
+                QWidget window;
+                window.resize(800, 600);
+                auto* layout = new QVBoxLayout(&window);
+                layout->setContentsMargins(0, 0, 0, 0);
+                auto* preview = new office::QuestionPreview(office::QuestionPreview::Scale::Screen, &window);
+                layout->addWidget(preview);
+                window.show();
+                QVERIFY(QTest::qWaitForWindowExposed(&window));
+                // The exam asks the question at its place in the drawn ticket, which is its number.
+                QCOMPARE(q.number, asked);
+                preview->showQuestion(q);
+                settle();
+                window.resize(form->size());
+                settle();
+                QCOMPARE(preview->panel()->size(), form->Panel->size());
+                QCOMPARE(preview->panel()->PictureLabel->isVisibleTo(preview), !q.picture.isEmpty());
+                if (!q.picture.isEmpty())
+                    QCOMPARE(preview->panel()->PictureLabel->geometry(), form->PictureLabel->geometry());
+                QCOMPARE(rendered(preview->panel()), rendered(form->Panel));
                 QTest::mouseClick(form->SkipButton, Qt::LeftButton);
             }
         }));

@@ -15,11 +15,13 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
@@ -186,6 +188,17 @@ private slots:
         QCOMPARE(previewOptions(editor),
                  (QStringList{u"1. 1.3.1"_s, u"2. Проезд без остановки"_s, u"3. 1.3.3"_s, u"4. 1.3.5"_s}));
         QCOMPARE(editor->preview()->rightAnswer()->text(), u"Верный ответ на экране — 4-й вариант."_s);
+
+        // On a screen of its own, as an exam station of that size shows it.
+        click(editor->preview(), u"previewOnScreen"_s);
+        QPointer<QDialog> screen = desk.window.findChild<QDialog*>(u"screenPreview"_s);
+        QVERIFY(screen);
+        QVERIFY(screen->isVisible());
+        QVERIFY(screen->windowState() & Qt::WindowMaximized);
+        auto* onScreen = screen->findChild<office::QuestionPreview*>();
+        QCOMPARE(onScreen->panel()->QuestionLabel->text(), u"Вопрос 3. "_s + text);
+        QTest::keyClick(screen, Qt::Key_Escape);
+        QTRY_VERIFY(!screen);
 
         click(editor, u"saveQuestion"_s);
         QCOMPARE(fixture.boxes().shown, QStringList());

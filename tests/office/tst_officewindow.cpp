@@ -7,11 +7,13 @@
 #include "db/Settings.h"
 #include "office/AttemptDialog.h"
 #include "office/BankPage.h"
+#include "office/BankQuestionEditor.h"
 #include "office/BarChart.h"
 #include "office/JournalModel.h"
 #include "office/JournalPage.h"
 #include "office/OfficeWindow.h"
 #include "office/PictureView.h"
+#include "office/QuestionPreview.h"
 #include "office/ReportsPage.h"
 #include "office/SignIn.h"
 
@@ -20,6 +22,7 @@
 #include <QAbstractSpinBox>
 #include <QBuffer>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -224,6 +227,15 @@ private slots:
         checkControls(&window);
         checkControls(window.bank());
         shoot(&window, u"bank-picture"_s + suffix);
+        // The question on a screen of its own, as a station of the same size shows it.
+        QDialog* screen = window.bank()->editor()->preview()->showOnScreen();
+        screen->setWindowState(Qt::WindowNoState);
+        screen->resize(size);
+        QVERIFY(QTest::qWaitForWindowExposed(screen));
+        QTest::qWait(50);
+        checkControls(screen);
+        shoot(screen, u"bank-screen"_s + suffix);
+        screen->close();
 
         office::AttemptDialog attempt(fixture.connection(), failed, fixture.as(u"1"_s), &window);
         const QSize attemptSize(std::min(size.width() - 100, 1200), std::min(size.height() - 100, 800));
