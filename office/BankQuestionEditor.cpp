@@ -153,6 +153,13 @@ QWidget* BankQuestionEditor::buildForm()
     move->addWidget(m_move);
     move->addStretch();
     grid->addLayout(move, row++, 0, 1, 3);
+    // The boxes in the order a person fills them, whatever order they were made in.
+    QList<QWidget*> order{m_text};
+    for (int i = 0; i < tickets::kMaxOptions; ++i)
+        order << m_options.at(i) << m_right.at(i);
+    order << m_comment << m_picture << m_save << m_revert << m_remove << m_moveTicket << m_moveNumber << m_move;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
     grid->addWidget(m_status, row, 0, 1, 3);
     grid->setRowStretch(row, 1);
     m_status->setAlignment(Qt::AlignLeft | Qt::AlignTop);

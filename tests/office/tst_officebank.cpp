@@ -239,6 +239,46 @@ private slots:
         QVERIFY(drawn);
     }
 
+    // An empty bank is started from the desk: the exam says what it lacks, and the first ticket
+    // begins with a question saved into it.
+    void emptyBank()
+    {
+        OfficeFixture fixture;
+        Desk desk(fixture, fixture.connection());
+        office::BankPage* page = desk.page();
+        QCOMPARE(fixture.boxes().shown, QStringList());
+        QCOMPARE(page->ticketGrid()->rowCount(), 0);
+        QCOMPARE(page->shortage()->text(),
+                 core::tickets::bankShortage(core::tickets::loadBank(fixture.connection())));
+        QVERIFY(page->shortage()->text().contains(u"В группе 1 (вопросы 1-5) нет полных блоков."_s));
+        QVERIFY(!desk.editor()->isEnabled());
+
+        click(page, u"addTicket"_s);
+        QCOMPARE(page->currentTicket(), 1);
+        QVERIFY(desk.editor()->isEnabled());
+        QCOMPARE(part<QLabel>(desk.editor(), u"questionPlace"_s)->text(),
+                 u"Билет 1, вопрос 1 (группа 1, вопросы 1–5) — места пока нет в билете: «Сохранить» добавит вопрос "
+                 "сюда"_s);
+        // Filled in the order a person goes through the boxes.
+        QCOMPARE(tabOrder(box(desk.editor(), u"questionText"_s), 17),
+                 (QStringList{u"questionText"_s, u"option1"_s, u"right1"_s, u"option2"_s, u"right2"_s, u"option3"_s,
+                              u"right3"_s, u"option4"_s, u"right4"_s, u"option5"_s, u"right5"_s,
+                              u"questionComment"_s, u"pictureArea"_s, u"loadPicture"_s, u"removePicture"_s,
+                              u"saveQuestion"_s, u"revertQuestion"_s}));
+        retype(box(desk.editor(), u"questionText"_s), u"Что означает этот знак?"_s);
+        retype(box(desk.editor(), u"option1"_s), u"Въезд запрещён"_s);
+        retype(box(desk.editor(), u"option2"_s), u"Стоянка запрещена"_s);
+        click(desk.editor(), u"right1"_s);
+        click(desk.editor(), u"saveQuestion"_s);
+        QCOMPARE(fixture.boxes().shown, QStringList());
+        QCOMPARE(page->ticketGrid()->rowCount(), 1);
+        QCOMPARE(page->ticketGrid()->item(0, 2)->text(), u"1 из 5"_s);
+        QCOMPARE(fixture.database().exec(u"SELECT \"Ticket\", \"Number\", \"Question\", \"Answer1\", \"Answer2\", "
+                                         "\"Answer3\", \"RightAnswer\", \"PictureID\", \"Comment\" FROM "
+                                         "\"TicketQuestions\""_s),
+                 QStringList{u"1|1|Что означает этот знак?|Въезд запрещён|Стоянка запрещена|<null>|1|<null>|<null>"_s});
+    }
+
     // Every refusal keeps what was typed, marks the box at fault and says why in the import's words;
     // nothing reaches the bank.
     void refusals_data()
