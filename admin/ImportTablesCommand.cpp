@@ -6,8 +6,8 @@
 #include "formats/ParadoxTable.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QTextStream>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -34,29 +34,24 @@ void importTables(CommandContext& context)
     }
     const bool append = context.parser.isSet(kAppendOption);
     const QString folderName = QDir::toNativeSeparators(context.arguments.at(0));
-    const QDir folder(context.arguments.at(0));
-    if (!QFileInfo(folder.path()).isDir())
-        throw Failure{u"there is no folder %1"_s.arg(folderName)};
 
     Progress progress(context.out, outputIsTerminal());
-    QList<core::OldTable> imported;
+    core::OldTableFiles files = core::readOldTables(context.arguments.at(0), codePage, !append, progress);
+    QList<core::OldTable>& imported = files.tables;
     for (const db::schema::Table* table : db::schema::tables()) {
         const QString fileName = table->name + u".DB"_s;
-        const QString path = core::findOldTableFile(folder, fileName);
-        if (path.isEmpty()) {
+        if (files.missing.contains(fileName)) {
             context.out << u"Not found in %1: %2\n"_s.arg(folderName, fileName);
             continue;
         }
-        imported.append(core::readOldTable(path, *table, codePage, !append, progress));
-        const core::OldTable& read = imported.constLast();
-        context.out << u"Read %1: %2 rows, code page %3\n"_s.arg(read.file)
-                           .arg(read.rows.size())
-                           .arg(read.codePage != 0 ? QString::number(read.codePage) : u"none"_s);
-        if (!read.extraColumns.isEmpty())
-            context.out << u"Columns left out of %1: %2\n"_s.arg(read.file, read.extraColumns.join(u", "_s));
+        const auto read =
+            std::find_if(imported.cbegin(), imported.cend(), [&](const core::OldTable& t) { return t.table == table; });
+        context.out << u"Read %1: %2 rows, code page %3\n"_s.arg(read->file)
+                           .arg(read->rows.size())
+                           .arg(read->codePage != 0 ? QString::number(read->codePage) : u"none"_s);
+        if (!read->extraColumns.isEmpty())
+            context.out << u"Columns left out of %1: %2\n"_s.arg(read->file, read->extraColumns.join(u", "_s));
     }
-    if (imported.isEmpty())
-        throw Failure{u"%1 holds neither UsersU.DB nor Questions.DB"_s.arg(folderName)};
 
     const db::Connection& target = context.connection();
     const core::OldTablesImported result = core::importOldTables(target, imported, append, progress);

@@ -61,9 +61,9 @@ void importQuestions(CommandContext& context)
 
         listed(context.out, u"Skipped %1 questions the exam cannot ask:"_s, result.skipped);
         listed(context.out, u"Left out %1 files embedded in the questions:"_s, result.leftOut);
+        if (const QString nothingLeft = core::nothingLeftText(import, result); !nothingLeft.isEmpty())
+            throw Failure{nothingLeft};
         const QString file = QDir::toNativeSeparators(import.file);
-        if (import.skipUnfit && result.questions == 0)
-            throw Failure{u"nothing was imported from %1: it holds no question the exam can ask"_s.arg(file)};
         context.out << u"Imported %1 questions from %2 into %3%4.\n"_s.arg(result.questions)
                            .arg(file, c.description, result.withKeys ? u", with the keys of the file"_s : QString());
         if (import.ticket > 0)

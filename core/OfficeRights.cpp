@@ -15,7 +15,7 @@ QList<Area> areasOf(const QString& groupText)
     }
     switch (group) {
     case 1: // админ
-        return {Area::Hall, Area::Journal, Area::Protocols, Area::Reports};
+        return {Area::Hall, Area::Journal, Area::Protocols, Area::Reports, Area::Files, Area::Backups};
     case 2: // п_юзер
         return {Area::Hall, Area::Journal, Area::Protocols};
     case 4: // корректор: looks, changes nothing

@@ -1,6 +1,7 @@
 #include "core/OldTables.h"
 
 #include "core/BatchedInsert.h"
+#include "core/ImportPreview.h"
 #include "core/PasswordHashing.h"
 #include "db/Schema.h"
 #include "db/SchemaSql.h"
@@ -23,18 +24,23 @@ namespace core {
 namespace {
 
 // Writes the rows of one table; returns how many texts were longer than their column.
-int writeTable(const QSqlDatabase& database, const OldTable& imported, Progress& progress)
+int writeTable(const QSqlDatabase& database, const OldTable& imported, Progress& progress, ImportPreview* preview)
 {
     const db::schema::Table& table = *imported.table;
     const bool keepKeys = imported.keepKeys;
     QStringList columns;
     for (qsizetype c = keepKeys ? 0 : 1; c < table.columns.size(); ++c)
         columns.append(table.columns.at(c).name);
-    BatchedInsert insert(database, table.name, columns, [&](qint64 first, qint64 last) {
-        return u"%1 of %2 into %3"_s.arg(first == last ? u"row %1"_s.arg(first)
-                                                       : u"rows %1 to %2"_s.arg(first).arg(last),
-                                         imported.file, table.name);
-    });
+    BatchedInsert insert(
+        database, table.name, columns,
+        [&](qint64 first, qint64 last) {
+            return u"%1 of %2 into %3"_s.arg(first == last ? u"row %1"_s.arg(first)
+                                                           : u"rows %1 to %2"_s.arg(first).arg(last),
+                                             imported.file, table.name);
+        },
+        preview);
+    // A preview tells no password: the rows still hold them in the clear.
+    const int passColumn = preview ? table.indexOf(u"PassU"_s) : -1;
 
     progress.begin(u"Writing %1"_s.arg(table.name), imported.rows.size());
     int cut = 0;
@@ -48,7 +54,7 @@ int writeTable(const QSqlDatabase& database, const OldTable& imported, Progress&
             const QString stored = db::schema::cutToSize(texts.at(c), table.columns.at(c + 1).size);
             if (stored.size() != texts.at(c).size())
                 ++cut;
-            values.append(stored);
+            values.append(c + 1 == passColumn ? QVariant(QMetaType::fromType<QString>()) : QVariant(stored));
         }
         insert.add(values, row + 1);
         progress.update(row + 1);
@@ -140,11 +146,32 @@ OldTable readOldTable(const QString& path, const db::schema::Table& target, int 
     return result;
 }
 
+OldTableFiles readOldTables(const QString& folder, int codePage, bool keepKeys, Progress& progress)
+{
+    const QString folderName = QDir::toNativeSeparators(folder);
+    const QDir dir(folder);
+    if (!QFileInfo(dir.path()).isDir())
+        throw OperationError(u"there is no folder %1"_s.arg(folderName));
+    OldTableFiles files;
+    for (const db::schema::Table* table : db::schema::tables()) {
+        const QString fileName = table->name + u".DB"_s;
+        const QString path = findOldTableFile(dir, fileName);
+        if (path.isEmpty())
+            files.missing.append(fileName);
+        else
+            files.tables.append(readOldTable(path, *table, codePage, keepKeys, progress));
+    }
+    if (files.tables.isEmpty())
+        throw OperationError(u"%1 holds neither UsersU.DB nor Questions.DB"_s.arg(folderName));
+    return files;
+}
+
 OldTablesImported importOldTables(const db::Connection& connection, QList<OldTable>& tables, bool append,
-                                  Progress& progress)
+                                  Progress& progress, ImportPreview* preview)
 {
     QSqlDatabase database = connection.database();
-    db::schema::createMissingTables(database, connection.dialect, u"Database: %1"_s.arg(connection.description));
+    if (!preview)
+        db::schema::createMissingTables(database, connection.dialect, u"Database: %1"_s.arg(connection.description));
     if (!append) {
         for (const OldTable& table : tables) {
             const qint64 rows = db::sql::countRows(database, table.table->name);
@@ -159,7 +186,7 @@ OldTablesImported importOldTables(const db::Connection& connection, QList<OldTab
     OldTablesImported result;
     for (OldTable& table : tables) {
         const int passColumn = table.table->indexOf(u"PassU"_s);
-        if (passColumn < 1)
+        if (passColumn < 1 || preview)
             continue;
         QStringList passwords;
         passwords.reserve(table.rows.size());
@@ -173,8 +200,9 @@ OldTablesImported importOldTables(const db::Connection& connection, QList<OldTab
 
     db::sql::Transaction transaction(database, u"Database: %1"_s.arg(connection.description));
     for (const OldTable& table : tables)
-        result.cut += writeTable(database, table, progress);
-    transaction.commit();
+        result.cut += writeTable(database, table, progress, preview);
+    if (!preview)
+        transaction.commit();
     return result;
 }
 

@@ -1,6 +1,7 @@
 #include "core/QuestionFiles.h"
 
 #include "core/BatchedInsert.h"
+#include "core/ImportPreview.h"
 #include "core/MoodleImport.h"
 #include "core/QuestionChecks.h"
 #include "core/TicketImport.h"
@@ -71,9 +72,9 @@ QString questionsOfLines(qint64 first, qint64 last)
 // Writes questions as they come, in batches, inside the caller's transaction.
 class QuestionWriter {
 public:
-    QuestionWriter(const QSqlDatabase& database, bool withKeys, Progress& progress,
+    QuestionWriter(const QSqlDatabase& database, bool withKeys, Progress& progress, ImportPreview* preview,
                    BatchedInsert::RowNames names = questionsOfLines)
-        : m_insert(database, table(), columnNames(withKeys), std::move(names)), m_withKeys(withKeys),
+        : m_insert(database, table(), columnNames(withKeys), std::move(names), preview), m_withKeys(withKeys),
           m_progress(progress)
     {
     }
@@ -122,15 +123,17 @@ qint64 importCsv(const QuestionImport& import, const QByteArray& bytes, const QS
     bool maybeKeys = false;
     // Lines less the header: the questions, unless some hold line breaks.
     progress.begin(u"Importing questions"_s, std::max<qint64>(0, bytes.count('\n') - 1));
+    if (import.preview)
+        import.preview->readCsv(bytes, import.encoding, bank::csvHeader(), import.delimiter);
     try {
-        csv::RecordStream stream(bytes, import.encoding, bank::csvHeader());
+        csv::RecordStream stream(bytes, import.encoding, bank::csvHeader(), import.delimiter);
         for (QList<csv::Record> batch = stream.next(); !batch.isEmpty(); batch = stream.next()) {
             qsizetype first = 0;
             if (!columns) {
                 columns.emplace(batch.at(0).fields, batch.at(0).line);
                 maybeKeys = tableEmpty && columns->hasKeys();
                 if (!maybeKeys)
-                    writer.emplace(database, false, progress);
+                    writer.emplace(database, false, progress, import.preview);
                 first = 1;
             }
             for (qsizetype i = first; i < batch.size(); ++i) {
@@ -143,7 +146,7 @@ qint64 importCsv(const QuestionImport& import, const QByteArray& bytes, const QS
                 if (maybeKeys && q.key.trimmed().isEmpty()) {
                     // A question without a key: the engine keys them all.
                     maybeKeys = false;
-                    writer.emplace(database, false, progress);
+                    writer.emplace(database, false, progress, import.preview);
                     for (const bank::Question& h : std::as_const(held))
                         writer->add(h, h.line);
                     held.clear();
@@ -167,7 +170,7 @@ qint64 importCsv(const QuestionImport& import, const QByteArray& bytes, const QS
         throw ImportRefused(import.file, problems);
     withKeys = maybeKeys && !held.isEmpty();
     if (maybeKeys) {
-        writer.emplace(database, withKeys, progress);
+        writer.emplace(database, withKeys, progress, import.preview);
         for (const bank::Question& h : std::as_const(held))
             writer->add(h, h.line);
     }
@@ -205,24 +208,35 @@ QuestionsImported importQuestions(const db::Connection& connection, const Questi
         checkTicketPlaces(moodleBank.rows, ticketPlacesIn(database), connection.description, problems);
         if (!problems.isEmpty())
             throw ImportRefused(import.file, problems);
-        const TicketsWritten written = writeTicketRows(connection, moodleBank.rows, progress);
+        const TicketsWritten written = writeTicketRows(connection, moodleBank.rows, progress, false, import.preview);
         result.questions = written.questions;
         result.pictures = written.pictures;
     } else {
         progress.begin(u"Writing questions"_s, moodleBank.questions.size());
         const QList<bank::Question>& questions = moodleBank.questions;
         result.withKeys = moodleBank.keys && existing == 0;
-        QuestionWriter writer(database, result.withKeys, progress, [&questions](qint64 first, qint64 last) {
-            const QString from = questions.at(first).where();
-            return u"the questions of %1"_s.arg(first == last ? from : from + u" to "_s + questions.at(last).where());
-        });
+        QuestionWriter writer(database, result.withKeys, progress, import.preview,
+                              [&questions](qint64 first, qint64 last) {
+                                  const QString from = questions.at(first).where();
+                                  return u"the questions of %1"_s.arg(
+                                      first == last ? from : from + u" to "_s + questions.at(last).where());
+                              });
         for (qsizetype i = 0; i < questions.size(); ++i)
             writer.add(questions.at(i), i);
         result.questions = writer.finish();
         progress.finish();
     }
-    transaction.commit();
+    if (!import.preview)
+        transaction.commit();
     return result;
+}
+
+QString nothingLeftText(const QuestionImport& import, const QuestionsImported& imported)
+{
+    if (!import.skipUnfit || imported.questions > 0)
+        return {};
+    return u"nothing was imported from %1: it holds no question the exam can ask"_s.arg(
+        QDir::toNativeSeparators(import.file));
 }
 
 QuestionsExported exportQuestions(const db::Connection& connection, const QuestionExport& exported, Progress& progress)

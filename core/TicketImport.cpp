@@ -1,6 +1,7 @@
 #include "core/TicketImport.h"
 
 #include "core/BatchedInsert.h"
+#include "core/ImportPreview.h"
 #include "core/QuestionChecks.h"
 #include "db/Schema.h"
 #include "db/Session.h"
@@ -84,13 +85,15 @@ const QStringList& fileColumns()
     return names;
 }
 
-QList<Row> readRows(const QByteArray& bytes, formats::csv::Encoding encoding,
-                    formats::pictures::PictureFolder& pictures, Problems& problems)
+QList<Row> readRows(const QByteArray& bytes, const TicketImport& import, formats::pictures::PictureFolder& pictures,
+                    Problems& problems)
 {
     namespace csv = formats::csv;
     QList<Row> rows;
+    if (import.preview)
+        import.preview->readCsv(bytes, import.encoding, fileColumns(), import.delimiter);
     try {
-        const csv::Table table = csv::read(bytes, encoding, fileColumns());
+        const csv::Table table = csv::read(bytes, import.encoding, fileColumns(), import.delimiter);
         const QList<int> at = csv::mapHeader(table, fileColumns().mid(0, kRequired), fileColumns().mid(kRequired));
         if (at.at(Picture) >= 0) {
             QStringList names;
@@ -197,16 +200,20 @@ void checkTicketPlaces(const QList<Row>& rows, const QSet<qint64>& taken, const 
 }
 
 TicketsWritten writeTicketRows(const db::Connection& connection, const QList<Row>& rows, Progress& progress,
-                               bool withKeys)
+                               bool withKeys, ImportPreview* preview)
 {
     const QSqlDatabase database = connection.database();
     QStringList names;
     for (int c = withKeys ? db::tickets::ID : db::tickets::Ticket; c < db::tickets::ColumnCount; ++c)
         names.append(db::tickets::columns().at(c));
-    BatchedInsert insert(database, db::tickets::questionsTable(), names, [&rows](qint64 first, qint64 last) {
-        const QString from = rows.at(first).question.where();
-        return u"the questions of %1"_s.arg(first == last ? from : from + u" to "_s + rows.at(last).question.where());
-    });
+    BatchedInsert insert(
+        database, db::tickets::questionsTable(), names,
+        [&rows](qint64 first, qint64 last) {
+            const QString from = rows.at(first).question.where();
+            return u"the questions of %1"_s.arg(first == last ? from
+                                                              : from + u" to "_s + rows.at(last).question.where());
+        },
+        preview);
     std::optional<db::tickets::PictureStore> pictures;
 
     progress.begin(u"Writing questions"_s, rows.size());
@@ -226,6 +233,8 @@ TicketsWritten writeTicketRows(const db::Connection& connection, const QList<Row
         values << textValue(row.answer5) << rightAnswerOf(q.right);
         if (row.picture.isEmpty()) {
             values.append(QVariant(QMetaType::fromType<qlonglong>()));
+        } else if (preview) {
+            values.append(row.picture);
         } else {
             try {
                 if (!pictures)
@@ -243,7 +252,7 @@ TicketsWritten writeTicketRows(const db::Connection& connection, const QList<Row
     }
     written.questions = insert.finish();
     progress.finish();
-    if (withKeys && written.questions > 0)
+    if (withKeys && written.questions > 0 && !preview)
         db::tickets::keepKeysAhead(database, connection.dialect, u"Database: %1"_s.arg(connection.description));
     written.tickets = tickets.size();
     return written;
@@ -257,7 +266,7 @@ TicketsImported importTickets(const db::Connection& connection, const TicketImpo
 
     Problems problems;
     formats::pictures::PictureFolder pictures(import.pictureFolder);
-    const QList<Row> rows = readRows(bytes, import.encoding, pictures, problems);
+    const QList<Row> rows = readRows(bytes, import, pictures, problems);
 
     const QSqlDatabase database = connection.database();
     db::sql::Transaction transaction(database, u"Database: %1"_s.arg(connection.description));
@@ -283,8 +292,9 @@ TicketsImported importTickets(const db::Connection& connection, const TicketImpo
         throw ImportRefused(import.file, problems);
     TicketsImported result;
     result.withKeys = withKeys;
-    result.written = writeTicketRows(connection, rows, progress, withKeys);
-    transaction.commit();
+    result.written = writeTicketRows(connection, rows, progress, withKeys, import.preview);
+    if (!import.preview)
+        transaction.commit();
     result.pictureFiles = pictures.files();
     return result;
 }

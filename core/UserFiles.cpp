@@ -1,5 +1,6 @@
 #include "core/UserFiles.h"
 
+#include "core/ImportPreview.h"
 #include "core/PasswordHashing.h"
 #include "db/Convert.h"
 #include "db/Errors.h"
@@ -88,7 +89,9 @@ QList<User> readUsers(const UserImport& import)
     QList<User> users;
     try {
         const QStringList required{kLogin, kPassword, kGroup};
-        const csv::Table file = csv::read(bytes, import.encoding, required + kOptional);
+        if (import.preview)
+            import.preview->readCsv(bytes, import.encoding, required + kOptional, import.delimiter);
+        const csv::Table file = csv::read(bytes, import.encoding, required + kOptional, import.delimiter);
         const QList<int> at = csv::mapHeader(file, required, kOptional);
         QHash<QString, QString> firstAt; // where each login was first
         for (const csv::Record& record : file.records) {
@@ -169,36 +172,48 @@ qint64 importUsers(const db::Connection& connection, const UserImport& import, P
     // Checked before the slow hashing, and again inside the transaction that writes.
     checkTarget(connection, import, users);
 
-    QStringList passwords;
-    passwords.reserve(users.size());
-    for (const User& user : users)
-        passwords.append(user.password);
-    const QStringList hashes = hashPasswords(passwords, progress);
+    QStringList hashes;
+    if (!import.preview) {
+        QStringList passwords;
+        passwords.reserve(users.size());
+        for (const User& user : users)
+            passwords.append(user.password);
+        hashes = hashPasswords(passwords, progress);
+    }
 
     const QSqlDatabase database = connection.database();
     db::sql::Transaction transaction(database, u"Database: %1"_s.arg(connection.description));
     checkTarget(connection, import, users);
-    QStringList names{quoteIdentifier(kLogin), quoteIdentifier(kPassword), quoteIdentifier(kGroup)};
-    for (const QString& name : kOptional)
+    const QStringList columns = QStringList{kLogin, kPassword, kGroup} + kOptional;
+    QStringList names;
+    for (const QString& name : columns)
         names.append(quoteIdentifier(name));
     QSqlQuery insert(database);
-    if (!insert.prepare(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(quoteIdentifier(table()), names.join(u", "_s),
+    if (!import.preview &&
+        !insert.prepare(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(quoteIdentifier(table()), names.join(u", "_s),
                                                                  QStringList(names.size(), u"?"_s).join(u", "_s))))
         throw OperationError(engineText(insert));
     progress.begin(u"Writing users"_s, users.size());
+    QVariantList values;
     for (qsizetype i = 0; i < users.size(); ++i) {
         const User& user = users.at(i);
-        insert.bindValue(0, user.login);
-        insert.bindValue(1, hashes.at(i));
-        insert.bindValue(2, user.group);
-        for (int o = 0; o < kOptional.size(); ++o)
-            insert.bindValue(3 + o, user.optional.at(o));
-        if (!insert.exec())
-            throw OperationError(u"cannot write the user of %1: %2"_s.arg(user.origin, engineText(insert)));
+        values = {user.login, import.preview ? QVariant(QMetaType::fromType<QString>()) : QVariant(hashes.at(i)),
+                  user.group};
+        for (const QString& value : user.optional)
+            values.append(value);
+        if (import.preview) {
+            import.preview->add(table(), columns, values);
+        } else {
+            for (qsizetype v = 0; v < values.size(); ++v)
+                insert.bindValue(int(v), values.at(v));
+            if (!insert.exec())
+                throw OperationError(u"cannot write the user of %1: %2"_s.arg(user.origin, engineText(insert)));
+        }
         progress.update(i + 1);
     }
     progress.finish();
-    transaction.commit();
+    if (!import.preview)
+        transaction.commit();
     return users.size();
 }
 

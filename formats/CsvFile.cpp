@@ -291,7 +291,7 @@ struct Prepared {
     char delimiter = ';';
 };
 
-Prepared prepare(const QByteArray& bytes, Encoding encoding, const QStringList& knownColumns)
+Prepared prepare(const QByteArray& bytes, Encoding encoding, const QStringList& knownColumns, char delimiter)
 {
     Prepared p;
     p.data = bytes;
@@ -315,8 +315,13 @@ Prepared prepare(const QByteArray& bytes, Encoding encoding, const QStringList& 
         p.decoding = Decoding::Utf8;
     else
         p.decoding = mustBeUtf8 ? Decoding::Utf8Checked : Decoding::Windows1251;
-    p.delimiter = detectDelimiter(p.data, knownColumns);
+    p.delimiter = delimiter != 0 ? delimiter : detectDelimiter(p.data, knownColumns);
     return p;
+}
+
+Encoding encodingOf(const Prepared& p)
+{
+    return p.decoding == Decoding::Windows1251 ? Encoding::Windows1251 : Encoding::Utf8;
 }
 
 // Parses the whole of `p`, handing records on in batches of `batch`; `stop`, when set, ends the
@@ -404,9 +409,9 @@ bool delimiterFromName(const QString& name, char& delimiter)
     return false;
 }
 
-Table read(const QByteArray& bytes, Encoding encoding, const QStringList& knownColumns)
+Table read(const QByteArray& bytes, Encoding encoding, const QStringList& knownColumns, char delimiter)
 {
-    const Prepared prepared = prepare(bytes, encoding, knownColumns);
+    const Prepared prepared = prepare(bytes, encoding, knownColumns, delimiter);
     QList<Record> records;
     parse(
         prepared, [&](QList<Record>& batch) { records.append(std::move(batch)); },
@@ -415,12 +420,18 @@ Table read(const QByteArray& bytes, Encoding encoding, const QStringList& knownC
         throw Error{0, u"the file is empty: it needs a header row naming the columns"_s};
     Table table;
     table.delimiter = prepared.delimiter;
-    table.encoding = prepared.decoding == Decoding::Windows1251 ? Encoding::Windows1251 : Encoding::Utf8;
+    table.encoding = encodingOf(prepared);
     const Record header = records.takeFirst();
     table.header = header.fields;
     table.headerLine = header.line;
     table.records = std::move(records);
     return table;
+}
+
+Reading settle(const QByteArray& bytes, Encoding encoding, const QStringList& knownColumns, char delimiter)
+{
+    const Prepared prepared = prepare(bytes, encoding, knownColumns, delimiter);
+    return {encodingOf(prepared), prepared.delimiter};
 }
 
 struct RecordStream::Shared {
@@ -433,28 +444,29 @@ struct RecordStream::Shared {
     std::atomic<bool> stop{false};
 };
 
-RecordStream::RecordStream(QByteArray bytes, Encoding encoding, QStringList knownColumns)
+RecordStream::RecordStream(QByteArray bytes, Encoding encoding, QStringList knownColumns, char delimiter)
     : m_shared(std::make_shared<Shared>())
 {
-    m_thread = std::thread([shared = m_shared, bytes = std::move(bytes), encoding, known = std::move(knownColumns)] {
-        auto handOn = [&](QList<Record>& batch) {
+    m_thread = std::thread(
+        [shared = m_shared, bytes = std::move(bytes), encoding, known = std::move(knownColumns), delimiter] {
+            auto handOn = [&](QList<Record>& batch) {
+                const std::lock_guard guard(shared->lock);
+                shared->batches.append(std::move(batch));
+                shared->ready.notify_one();
+            };
+            try {
+                parse(prepare(bytes, encoding, known, delimiter), handOn, kStreamBatch, &shared->stop);
+            } catch (const Error& e) {
+                const std::lock_guard guard(shared->lock);
+                shared->error = e;
+            } catch (...) {
+                const std::lock_guard guard(shared->lock);
+                shared->failure = std::current_exception();
+            }
             const std::lock_guard guard(shared->lock);
-            shared->batches.append(std::move(batch));
+            shared->done = true;
             shared->ready.notify_one();
-        };
-        try {
-            parse(prepare(bytes, encoding, known), handOn, kStreamBatch, &shared->stop);
-        } catch (const Error& e) {
-            const std::lock_guard guard(shared->lock);
-            shared->error = e;
-        } catch (...) {
-            const std::lock_guard guard(shared->lock);
-            shared->failure = std::current_exception();
-        }
-        const std::lock_guard guard(shared->lock);
-        shared->done = true;
-        shared->ready.notify_one();
-    });
+        });
 }
 
 RecordStream::~RecordStream()

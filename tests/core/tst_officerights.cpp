@@ -16,7 +16,7 @@ private slots:
     {
         QTest::addColumn<QString>("group");
         QTest::addColumn<QList<Area>>("areas");
-        const QList<Area> all{Area::Hall, Area::Journal, Area::Protocols, Area::Reports};
+        const QList<Area> all{Area::Hall, Area::Journal, Area::Protocols, Area::Reports, Area::Files, Area::Backups};
         QTest::newRow("1 админ") << QStringLiteral("1") << all;
         QTest::newRow("2 п_юзер") << QStringLiteral("2") << QList<Area>{Area::Hall, Area::Journal, Area::Protocols};
         QTest::newRow("4 корректор") << QStringLiteral("4") << QList<Area>{Area::Journal};
@@ -38,7 +38,7 @@ private slots:
         QFETCH(QString, group);
         QFETCH(QList<Area>, areas);
         QCOMPARE(core::officerights::areasOf(group), areas);
-        for (Area area : {Area::Hall, Area::Journal, Area::Protocols, Area::Reports})
+        for (Area area : {Area::Hall, Area::Journal, Area::Protocols, Area::Reports, Area::Files, Area::Backups})
             QCOMPARE(core::officerights::mayUse(group, area), areas.contains(area));
     }
 };
