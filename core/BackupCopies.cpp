@@ -24,21 +24,24 @@ QString backupFolder(const QString& folder)
 
 QList<BackupCopy> backupCopies(const QString& folder)
 {
-    static const QRegularExpression name(u"^gai-(\\d{8}-\\d{6})(-\\d+)?\\.sqlite$"_s);
-    QList<BackupCopy> copies;
+    static const QRegularExpression name(u"^gai-(\\d{8}-\\d{6})(?:-(\\d+))?\\.sqlite$"_s);
+    // A second copy of the same second is the later one.
+    QList<std::pair<BackupCopy, int>> found;
     const QFileInfoList entries = QDir(backupFolder(folder)).entryInfoList({u"gai-*.sqlite"_s}, QDir::Files);
     for (const QFileInfo& entry : entries) {
         const QRegularExpressionMatch match = name.match(entry.fileName());
         if (!match.hasMatch())
             continue;
         const QDateTime taken = QDateTime::fromString(match.captured(1), kStamp);
-        if (!taken.isValid())
-            continue;
-        copies.append({entry.absoluteFilePath(), taken, entry.size()});
+        if (taken.isValid())
+            found.append({{entry.absoluteFilePath(), taken, entry.size()}, match.captured(2).toInt()});
     }
-    std::sort(copies.begin(), copies.end(), [](const BackupCopy& a, const BackupCopy& b) {
-        return a.taken != b.taken ? a.taken > b.taken : a.file > b.file;
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        return a.first.taken != b.first.taken ? a.first.taken > b.first.taken : a.second > b.second;
     });
+    QList<BackupCopy> copies;
+    for (const auto& [copy, extra] : std::as_const(found))
+        copies.append(copy);
     return copies;
 }
 

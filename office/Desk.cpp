@@ -14,7 +14,7 @@ int runDesk(db::Session& session, const QString& folder)
     SignInDialog signIn(session, folder);
     if (signIn.exec() != QDialog::Accepted)
         return 0;
-    OfficeWindow window(session.connection(db::officeAlias()), signIn.signedIn());
+    OfficeWindow window(session, folder, signIn.signedIn());
     window.showMaximized();
     QTimer::singleShot(0, &window, [&window] { window.start(); });
     return QApplication::exec();

@@ -4,6 +4,8 @@
 #include "controls/MessageBoxes.h"
 #include "core/JournalIndexes.h"
 #include "db/Errors.h"
+#include "office/BackupsPage.h"
+#include "office/FilesPage.h"
 #include "office/JournalPage.h"
 #include "office/OfficeApplication.h"
 #include "office/ReportsPage.h"
@@ -47,11 +49,28 @@ OfficeWindow::OfficeWindow(const db::Connection& connection, const SignedIn& use
         m_reports = new ReportsPage(m_connection, this);
         m_pages->addTab(m_reports, u"Отчёты"_s);
     }
+    if (m_user.may(Area::Files)) {
+        m_files = new FilesPage(m_connection, this);
+        m_pages->addTab(m_files, u"Файлы"_s);
+    }
     m_userLabel->setText(u"Пользователь: %1 (группа %2)%3"_s.arg(
         m_user.login, m_user.group, m_user.may(Area::Protocols) ? QString() : u", только просмотр журнала"_s));
     statusBar()->setObjectName(u"statusBar"_s);
     statusBar()->addWidget(m_userLabel);
     resize(1280, 900);
+}
+
+OfficeWindow::OfficeWindow(db::Session& session, const QString& folder, const SignedIn& user, QWidget* parent)
+    : OfficeWindow(session.connection(db::officeAlias()), user, parent)
+{
+    if (!m_user.may(Area::Backups))
+        return;
+    BackupsPage::DeskConnection desk{[&session] { session.closeConnections(); },
+                                     [&session] { session.connection(db::officeAlias()); }};
+    m_backups = new BackupsPage(m_connection, folder, std::move(desk), this);
+    m_pages->addTab(m_backups, u"Копии базы"_s);
+    // What the pages show came from the database that was replaced.
+    connect(m_backups, &BackupsPage::restored, this, &OfficeWindow::start);
 }
 
 void OfficeWindow::start()

@@ -10,6 +10,8 @@ class QTabWidget;
 
 namespace office {
 
+class BackupsPage;
+class FilesPage;
 class JournalPage;
 class ReportsPage;
 
@@ -19,6 +21,10 @@ class OfficeWindow : public QMainWindow {
     Q_OBJECT
 public:
     OfficeWindow(const db::Connection& connection, const SignedIn& user, QWidget* parent = nullptr);
+    // The same on the office's alias of `session`, with the areas that work on the database's place
+    // itself: its copies are the program folder's (`folder`), and a restore closes and opens
+    // again the session's connections.
+    OfficeWindow(db::Session& session, const QString& folder, const SignedIn& user, QWidget* parent = nullptr);
 
     // Makes what the journal and the reports read by, shows the journal's newest attempts. A
     // failure is shown in the error display; the window is usable with what did succeed.
@@ -34,6 +40,9 @@ public:
     // Null where the group may not use the area.
     JournalPage* journal() const { return m_journal; }
     ReportsPage* reports() const { return m_reports; }
+    FilesPage* files() const { return m_files; }
+    // Null also without a session (the first constructor).
+    BackupsPage* backups() const { return m_backups; }
 
 private:
     db::Connection m_connection;
@@ -41,6 +50,8 @@ private:
     QTabWidget* m_pages;
     JournalPage* m_journal = nullptr;
     ReportsPage* m_reports = nullptr;
+    FilesPage* m_files = nullptr;
+    BackupsPage* m_backups = nullptr;
     QLabel* m_userLabel;
 };
 

@@ -1,4 +1,5 @@
 #include "AttemptRows.h"
+#include "ImportCases.h"
 #include "OfficeHarness.h"
 #include "TicketBankFixture.h"
 #include "Warnings.h"
@@ -6,7 +7,10 @@
 #include "db/Session.h"
 #include "db/Settings.h"
 #include "office/AttemptDialog.h"
+#include "office/BackupsPage.h"
 #include "office/BarChart.h"
+#include "office/FilesPage.h"
+#include "office/ImportPage.h"
 #include "office/JournalModel.h"
 #include "office/JournalPage.h"
 #include "office/OfficeWindow.h"
@@ -183,7 +187,7 @@ private slots:
         checkControls(&signIn);
         shoot(&signIn, u"sign-in"_s);
 
-        office::OfficeWindow window(fixture.connection(), fixture.as(u"1"_s));
+        office::OfficeWindow window(fixture.database().session(), fixture.database().folder(), fixture.as(u"1"_s));
         window.resize(size);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -203,6 +207,31 @@ private slots:
         QCOMPARE(window.size(), size);
         checkControls(&window);
         shoot(&window, u"reports"_s + suffix);
+
+        // The files page with a check that found nothing wrong, and with one that found problems.
+        QTemporaryDir files;
+        office::ImportPage* import = window.files()->importPage();
+        window.pages()->setCurrentWidget(window.files());
+        for (const QString& name : {u"ticket from Moodle XML"_s, u"tickets CSV refused"_s}) {
+            office::ImportChoice choice = importcases::make(name, files.path()).choice;
+            // The month's exams above asked two questions of the bank.
+            choice.append = true;
+            import->setChoice(choice);
+            import->check();
+            QTest::qWait(50);
+            QCOMPARE(window.size(), size);
+            checkControls(&window);
+            shoot(&window, (name.endsWith(u"refused"_s) ? u"files-problems"_s : u"files-preview"_s) + suffix);
+        }
+        QVERIFY(window.backups());
+        window.pages()->setCurrentWidget(window.backups());
+        if (!testengine::isPostgres())
+            window.backups()->backupNow();
+        QTest::qWait(50);
+        QCOMPARE(window.size(), size);
+        checkControls(&window);
+        shoot(&window, u"backups"_s + suffix);
+        QCOMPARE(fixture.boxes().shown, QStringList());
 
         office::AttemptDialog attempt(fixture.connection(), failed, fixture.as(u"1"_s), &window);
         const QSize attemptSize(std::min(size.width() - 100, 1200), std::min(size.height() - 100, 800));

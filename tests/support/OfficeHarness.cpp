@@ -13,6 +13,12 @@ QString ScriptedDialogs::saveFile(QWidget*, const QString& caption, const QStrin
     return file;
 }
 
+QString ScriptedDialogs::openFile(QWidget*, const QString& caption, const QString&, const QString&)
+{
+    asked.append(u"open: "_s + caption);
+    return openedFile;
+}
+
 QString ScriptedDialogs::chooseFolder(QWidget*, const QString& caption)
 {
     asked.append(u"folder: "_s + caption);
