@@ -15,7 +15,8 @@ void showException(const std::exception_ptr& error) noexcept
     try {
         std::rethrow_exception(error);
     } catch (const db::Error& e) {
-        message = e.message();
+        // The kind and details of a database error, worded in the language of the windows.
+        message = e.translated();
     } catch (const std::exception& e) {
         message = QString::fromUtf8(e.what());
     } catch (...) {

@@ -1,5 +1,6 @@
 #include "core/Protocol.h"
 
+#include "core/Language.h"
 #include "core/OfficeSettings.h"
 #include "core/TicketBank.h"
 
@@ -213,7 +214,7 @@ QString writeProtocol(const AttemptSummary& attempt, const QList<AnswerLine>& an
     if (!painter.begin(&writer)) {
         QFile probe(file);
         probe.open(QIODevice::WriteOnly);
-        return u"Cannot write %1: %2"_s.arg(QDir::toNativeSeparators(file), probe.errorString());
+        return Tr::tr("Cannot write %1: %2").arg(QDir::toNativeSeparators(file), probe.errorString());
     }
     const QRect paint = writer.pageLayout().paintRectPixels(writer.resolution());
     const double footer = kFooterMm / 25.4 * writer.resolution();
@@ -253,7 +254,7 @@ QString writeProtocol(const AttemptSummary& attempt, const QList<AnswerLine>& an
                          u"Страница %1 из %2"_s.arg(page + 1).arg(pages));
     }
     if (!painter.end())
-        return u"Cannot write %1"_s.arg(QDir::toNativeSeparators(file));
+        return Tr::tr("Cannot write %1").arg(QDir::toNativeSeparators(file));
     return {};
 }
 
@@ -261,10 +262,11 @@ QString writeProtocolInto(const QSqlDatabase& database, qint64 attemptId, const 
 {
     const QFileInfo info(folder);
     if (!info.isDir())
-        return u"Cannot write the protocol into %1: there is no such folder"_s.arg(QDir::toNativeSeparators(folder));
+        return Tr::tr("Cannot write the protocol into %1: there is no such folder")
+            .arg(QDir::toNativeSeparators(folder));
     const std::optional<AttemptSummary> attempt = findAttemptById(database, attemptId);
     if (!attempt)
-        return u"Cannot write the protocol: attempt %1 is not recorded"_s.arg(attemptId);
+        return Tr::tr("Cannot write the protocol: attempt %1 is not recorded").arg(attemptId);
     return writeProtocol(*attempt, attemptAnswers(database, *attempt),
                          QDir(folder).filePath(protocolFileName(*attempt)));
 }

@@ -1,23 +1,28 @@
 #include "db/Errors.h"
 
-using namespace Qt::StringLiterals;
+#include <QCoreApplication>
 
 namespace db {
 
-Error::Error(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
+Error::Error(Text text) : m_text(std::move(text)), m_message(m_text.english()), m_utf8(m_message.toUtf8()) {}
 
 namespace {
 
-QString lockedText(LockedError::Operation operation)
+Text lockedText(LockedError::Operation operation)
 {
-    const QString tail = u" или база данных занята.\nНичего не изменено. Повторите попытку позже."_s;
     switch (operation) {
     case LockedError::Operation::Read:
-        return u"Данные не прочитаны: таблицу сейчас изменяет другое рабочее место (таблица заблокирована)"_s + tail;
+        return Text(QT_TRANSLATE_NOOP("db", "The data was not read: another workstation is changing the table (the "
+                                            "table is locked) or the database is busy.\nNothing was changed. Try "
+                                            "again later."));
     case LockedError::Operation::Save:
-        return u"Запись не сохранена: её сейчас изменяет другое рабочее место (запись заблокирована)"_s + tail;
+        return Text(QT_TRANSLATE_NOOP("db", "The record was not saved: another workstation is changing it (the "
+                                            "record is locked) or the database is busy.\nNothing was changed. Try "
+                                            "again later."));
     case LockedError::Operation::Delete:
-        return u"Запись не удалена: её сейчас изменяет другое рабочее место (запись заблокирована)"_s + tail;
+        return Text(QT_TRANSLATE_NOOP("db", "The record was not deleted: another workstation is changing it (the "
+                                            "record is locked) or the database is busy.\nNothing was changed. Try "
+                                            "again later."));
     }
     return {};
 }

@@ -128,13 +128,11 @@ bool run(QSqlQuery& query, const QString& statement, const QVariantList& values)
 
 } // namespace
 
-QSqlQuery exec(const QSqlDatabase& database, const QString& statement, const QVariantList& values,
-               const QString& context)
+QSqlQuery exec(const QSqlDatabase& database, const QString& statement, const QVariantList& values, const Text& context)
 {
     QSqlQuery q(database);
     if (!run(q, statement, values)) {
-        const QString text = engineText(q);
-        throw DatabaseError(context.isEmpty() ? text : u"%1\n%2"_s.arg(text, context));
+        throw DatabaseError(Text::joined({engineText(q), context}, u"\n"_s));
     }
     return q;
 }
@@ -190,7 +188,7 @@ bool inTransaction(const QSqlDatabase& database)
     return openTransactions().contains(database.connectionName());
 }
 
-Transaction::Transaction(QSqlDatabase database, QString context)
+Transaction::Transaction(QSqlDatabase database, Text context)
     : m_database(std::move(database)), m_context(std::move(context))
 {
     if (!m_database.transaction())
@@ -218,7 +216,7 @@ void Transaction::setOpen(bool open)
 void Transaction::commit()
 {
     if (!m_open)
-        throw DatabaseError(u"The transaction is not open."_s);
+        throw DatabaseError(Text(QT_TRANSLATE_NOOP("db", "The transaction is not open.")));
     if (!m_database.commit())
         fail(u"COMMIT"_s);
     setOpen(false);
@@ -230,8 +228,7 @@ void Transaction::fail(const QString& what)
     logFailure(what, error);
     if (serverEndedSession(error))
         m_database.close();
-    const QString text = engineText(error);
-    throw DatabaseError(m_context.isEmpty() ? text : u"%1\n%2"_s.arg(text, m_context));
+    throw DatabaseError(Text::joined({engineText(error), m_context}, u"\n"_s));
 }
 
 } // namespace db::sql

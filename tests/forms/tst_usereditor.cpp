@@ -275,7 +275,7 @@ private slots:
         retype(Form4->DBEdit1, u"Иванов"_s);
         QTest::mouseClick(Form4->Button1, Qt::LeftButton);
         QCOMPARE(boxes().shown.size(), 1);
-        QVERIFY2(boxes().shown.constFirst().startsWith(u"error: The record was changed"_s),
+        QVERIFY2(boxes().shown.constFirst().startsWith(u"error: Запись изменена или удалена другим пользователем"_s),
                  qPrintable(boxes().shown.constFirst()));
         QCOMPARE(Form4->Query1->state(), db::Query::State::Edit);
         QVERIFY(Form4->Button1->isEnabled());
