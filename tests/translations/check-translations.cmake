@@ -3,14 +3,21 @@
 # English file lacks the singular and plural of a text that counts. The files in the repository
 # stay as they are: tools/update-translations.sh brings them up to date.
 #   cmake -DLUPDATE=... -DSOURCE_DIR=... -DWORK_DIR=... -P check-translations.cmake
+# SOURCE_DIR is the tree: its source folders and its translations/.
 set(sources db formats core controls forms admin app)
 file(MAKE_DIRECTORY ${WORK_DIR})
 set(failures "")
 
 function(check_file name language extra)
+    set(present "")
+    foreach(folder IN LISTS sources)
+        if(IS_DIRECTORY ${SOURCE_DIR}/${folder})
+            list(APPEND present ${folder})
+        endif()
+    endforeach()
     configure_file(${SOURCE_DIR}/translations/${name} ${WORK_DIR}/${name} COPYONLY)
     execute_process(
-        COMMAND ${LUPDATE} -silent -locations none -I ${SOURCE_DIR} ${extra} ${sources}
+        COMMAND ${LUPDATE} -silent -locations none -I ${SOURCE_DIR} ${extra} ${present}
                 -source-language en -target-language ${language} -ts ${WORK_DIR}/${name}
         WORKING_DIRECTORY ${SOURCE_DIR}
         RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
