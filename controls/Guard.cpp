@@ -20,7 +20,7 @@ void showException(const std::exception_ptr& error) noexcept
     } catch (const std::exception& e) {
         message = QString::fromUtf8(e.what());
     } catch (...) {
-        message = u"Unknown error"_s;
+        message = u"Неизвестная ошибка"_s;
     }
     try {
         messageBoxes().showError(errorDisplayText(message));

@@ -241,7 +241,7 @@ private slots:
         typeText(Form4->DBEdit1, u"без пароля"_s);
         retype(Form4->DBEdit3, u"3"_s);
         QTest::mouseClick(Form4->Button1, Qt::LeftButton);
-        const QString refused = u"error: Field 'PassU' must have a value."_s;
+        const QString refused = u"error: Поле 'PassU' должно иметь значение."_s;
         QCOMPARE(boxes().shown, QStringList{refused});
         QCOMPARE(Form4->Query1->state(), db::Query::State::Insert);
         QVERIFY(Form4->Button1->isEnabled());
