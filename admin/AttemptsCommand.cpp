@@ -56,11 +56,11 @@ void attempts(CommandContext& context)
     if (format == u"csv"_s) {
         formats::csv::Writer csv(',', formats::csv::Writer::Start::Plain);
         csv.writeRow({u"ID"_s, u"Finished"_s, u"Login"_s, u"Workstation"_s, u"RightAnswers"_s, u"Questions"_s,
-                      u"Mode"_s, u"Tickets"_s, u"Verdict"_s});
+                      u"Mode"_s, u"Tickets"_s, u"Verdict"_s, u"Voided"_s});
         for (const core::AttemptSummary& a : rows)
             csv.writeRow({QString::number(a.id), localIso(a.finishedAt), a.login, a.workstation,
                           QString::number(a.rightAnswers), QString::number(a.questions), a.mode, a.ticket,
-                          core::verdictText(a)});
+                          core::verdictText(a), core::voidText(a)});
         context.out << QString::fromUtf8(csv.bytes());
         return;
     }
@@ -70,14 +70,19 @@ void attempts(CommandContext& context)
     }
     // A table without ticket exams shows what it showed before there were any.
     const bool tickets = std::any_of(rows.cbegin(), rows.cend(), [](const auto& a) { return a.ticketExam(); });
+    const bool voids = std::any_of(rows.cbegin(), rows.cend(), [](const auto& a) { return a.voided.has_value(); });
     QList<QStringList> table{{u"ID"_s, u"Finished"_s, u"Login"_s, u"Workstation"_s, u"Result"_s, u"Questions"_s}};
-    if (tickets)
+    if (tickets || voids)
         table.first() << u"Mode"_s << u"Tickets"_s << u"Verdict"_s;
+    if (voids)
+        table.first() << u"Voided"_s;
     for (const core::AttemptSummary& a : rows) {
         table.append({QString::number(a.id), a.finishedAt.toLocalTime().toString(u"yyyy-MM-dd HH:mm:ss"_s), a.login,
                       a.workstation, QString::number(a.rightAnswers), QString::number(a.questions)});
-        if (tickets)
+        if (tickets || voids)
             table.last() << a.mode << a.ticket << core::verdictText(a);
+        if (voids)
+            table.last() << core::voidText(a);
     }
     QList<qsizetype> widths(table.first().size(), 0);
     for (const QStringList& line : table)

@@ -95,6 +95,8 @@ Command importQuestionsCommand();
 Command exportUsersCommand();
 Command importUsersCommand();
 Command importTicketsCommand();
+Command grantCommand();
+Command voidCommand();
 Command exportTicketsCommand();
 
 } // namespace admin

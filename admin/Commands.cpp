@@ -8,7 +8,7 @@ const QList<Command>& commands()
         createTablesCommand(),    addUserCommand(),         copyCommand(),        importTablesCommand(),
         backupCommand(),          restoreCommand(),         attemptsCommand(),    protocolCommand(),
         exportQuestionsCommand(), importQuestionsCommand(), exportUsersCommand(), importUsersCommand(),
-        importTicketsCommand(),   exportTicketsCommand(),
+        importTicketsCommand(),   exportTicketsCommand(),   grantCommand(),       voidCommand(),
     };
     return all;
 }

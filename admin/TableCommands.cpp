@@ -1,4 +1,5 @@
 #include "admin/Command.h"
+#include "core/JournalIndexes.h"
 #include "db/Passwords.h"
 #include "db/Query.h"
 #include "db/Schema.h"
@@ -23,6 +24,9 @@ void createTables(CommandContext& context)
     // The server gets its missing tables when connecting already; an existing embedded file
     // only here.
     db::schema::createMissingTables(c.database(), c.dialect, c.context());
+    // The examiner's desk reads the records by indexes of its own; made here by the tables' owner,
+    // as a desk signed in with fewer rights on the server cannot make them.
+    core::journalindexes::ensure(c);
     context.out << Tr::tr("The tables UsersU and Questions are ready in %1.\n").arg(c.description.translated());
 }
 

@@ -2,6 +2,7 @@
 
 #include "db/Convert.h"
 #include "db/Errors.h"
+#include "db/RecordGuard.h"
 #include "db/RecordsSchema.h"
 #include "db/Schema.h"
 #include "db/SqlToolkit.h"
@@ -23,8 +24,9 @@ using db::sql::quoteIdentifier;
 QString selectAttempts()
 {
     return u"SELECT \"ID\", \"AttemptKey\", \"UserID\", \"NameU\", \"StartedAt\", \"FinishedAt\", \"Workstation\", "
-           "\"Questions\", \"RightAnswers\", \"Mode\", \"Ticket\", \"Passed\" FROM %1"_s.arg(
-               quoteIdentifier(db::records::attemptsTable()));
+           "\"Questions\", \"RightAnswers\", \"Mode\", \"Ticket\", \"Passed\", \"Interrupted\", \"VoidedAt\", "
+           "\"VoidedBy\", \"Reason\" FROM %1 LEFT JOIN %2 ON \"AttemptID\" = \"ID\""_s.arg(
+               quoteIdentifier(db::records::attemptsTable()), quoteIdentifier(db::records::voidsTable()));
 }
 
 QDateTime readTime(const QVariant& value)
@@ -38,10 +40,24 @@ QList<AttemptSummary> run(const QSqlDatabase& database, const QString& sql, cons
     QSqlQuery q = db::sql::exec(database, sql, values);
     QList<AttemptSummary> rows;
     while (q.next()) {
-        rows.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toLongLong(), q.value(3).toString(),
-                     readTime(q.value(4)), readTime(q.value(5)), q.value(6).toString(), q.value(7).toInt(),
-                     q.value(8).toInt(), q.value(9).toString(), q.value(10).toString(),
-                     q.value(11).isNull() ? std::nullopt : std::optional(q.value(11).toInt() != 0)});
+        AttemptSummary a;
+        a.id = q.value(0).toLongLong();
+        a.key = q.value(1).toString();
+        a.userId = q.value(2).toLongLong();
+        a.login = q.value(3).toString();
+        a.startedAt = readTime(q.value(4));
+        a.finishedAt = readTime(q.value(5));
+        a.workstation = q.value(6).toString();
+        a.questions = q.value(7).toInt();
+        a.rightAnswers = q.value(8).toInt();
+        a.mode = q.value(9).toString();
+        a.ticket = q.value(10).toString();
+        if (!q.value(11).isNull())
+            a.passed = q.value(11).toInt() != 0;
+        a.interrupted = q.value(12).toInt() != 0;
+        if (!q.value(13).isNull())
+            a.voided = AttemptSummary::Void{readTime(q.value(13)), q.value(14).toString(), q.value(15).toString()};
+        rows.append(std::move(a));
     }
     return rows;
 }
@@ -63,7 +79,17 @@ QString verdictText(const AttemptSummary& attempt)
 {
     if (!attempt.passed)
         return {};
+    if (attempt.interrupted)
+        return u"не сдан (прервано)"_s;
     return *attempt.passed ? u"сдан"_s : u"не сдан"_s;
+}
+
+QString voidText(const AttemptSummary& attempt)
+{
+    if (!attempt.voided)
+        return {};
+    return u"аннулирована %1 (%2): %3"_s.arg(attempt.voided->at.toLocalTime().toString(u"dd.MM.yyyy HH:mm"_s),
+                                             attempt.voided->by, attempt.voided->reason);
 }
 
 QList<AttemptSummary> listAttempts(const QSqlDatabase& database, const AttemptFilter& filter)

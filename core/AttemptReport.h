@@ -25,6 +25,14 @@ struct AttemptSummary {
     QString mode;               // db::records::kModeAll or kModeTickets
     QString ticket;             // a ticket exam's tickets of its four blocks ("3,12,7,1"); empty otherwise
     std::optional<bool> passed; // a ticket exam's verdict; none for the exam over every question
+    bool interrupted = false;   // a ticket exam that never ended on its workstation
+    // A void of the attempt, when there is one: the record stays as written, and says so.
+    struct Void {
+        QDateTime at; // UTC
+        QString by;
+        QString reason;
+    };
+    std::optional<Void> voided;
 
     bool ticketExam() const;
 };
@@ -54,8 +62,11 @@ struct AttemptFilter {
     QDate to;
 };
 
-// A ticket exam's verdict as the records show it, "сдан" or "не сдан"; empty without one.
+// A ticket exam's verdict as the records show it, "сдан", "не сдан" or "не сдан (прервано)"; empty
+// without one.
 QString verdictText(const AttemptSummary& attempt);
+// "аннулирована 05.01.2027 10:30 (admin): причина", local time; empty for an attempt not voided.
+QString voidText(const AttemptSummary& attempt);
 
 // The attempts that match, newest first. Engine errors are DatabaseErrors.
 QList<AttemptSummary> listAttempts(const QSqlDatabase& database, const AttemptFilter& filter);

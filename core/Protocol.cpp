@@ -91,7 +91,19 @@ QString ticketsText(const QString& ticket)
     return blocks.join(u", "_s);
 }
 
+QList<std::pair<QString, QString>> examLines(const AttemptSummary& a, const QList<AnswerLine>& answers);
+
+// A void comes first: the record below it does not count.
 QList<std::pair<QString, QString>> headLines(const AttemptSummary& a, const QList<AnswerLine>& answers)
+{
+    QList<std::pair<QString, QString>> lines = examLines(a, answers);
+    if (a.voided)
+        lines.prepend({u"ПОПЫТКА АННУЛИРОВАНА"_s,
+                       u"%1, %2; причина: %3"_s.arg(localTime(a.voided->at), a.voided->by, a.voided->reason)});
+    return lines;
+}
+
+QList<std::pair<QString, QString>> examLines(const AttemptSummary& a, const QList<AnswerLine>& answers)
 {
     if (!a.ticketExam()) {
         const bool allRight = a.questions > 0 && a.rightAnswers == a.questions;
@@ -202,26 +214,23 @@ void keepSignaturesTogether(QTextDocument& document, double pageHeight)
 
 } // namespace
 
-QString writeProtocol(const AttemptSummary& attempt, const QList<AnswerLine>& answers, const QString& file)
+QPageLayout protocolPageLayout()
 {
-    QPdfWriter writer(file);
-    writer.setTitle(u"Протокол экзамена %1"_s.arg(attempt.login));
-    writer.setCreator(u"gai-exam"_s);
-    writer.setResolution(300);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 10),
-                                     QPageLayout::Millimeter));
-    QPainter painter;
-    if (!painter.begin(&writer)) {
-        QFile probe(file);
-        probe.open(QIODevice::WriteOnly);
-        return Tr::tr("Cannot write %1: %2").arg(QDir::toNativeSeparators(file), probe.errorString());
-    }
-    const QRect paint = writer.pageLayout().paintRectPixels(writer.resolution());
-    const double footer = kFooterMm / 25.4 * writer.resolution();
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 10),
+                       QPageLayout::Millimeter);
+}
+
+void paintProtocol(QPainter& painter, QPagedPaintDevice& device, const AttemptSummary& attempt,
+                   const QList<AnswerLine>& answers)
+{
+    // In the device's own pixels: a printer's resolution is its own, not the PDF file's.
+    const int resolution = device.logicalDpiY();
+    const QRect paint = device.pageLayout().paintRectPixels(resolution);
+    const double footer = kFooterMm / 25.4 * resolution;
     const QSizeF body(paint.width(), paint.height() - footer);
 
     QTextDocument document;
-    document.documentLayout()->setPaintDevice(&writer);
+    document.documentLayout()->setPaintDevice(&device);
     document.setDefaultFont(QFont(u"DejaVu Sans"_s, 10));
     document.setPageSize(body);
     // A picture that no longer decodes is left out like one that is gone.
@@ -237,14 +246,14 @@ QString writeProtocol(const AttemptSummary& attempt, const QList<AnswerLine>& an
         pictures.insert(line.position, name);
     }
     // A mistake's picture fills the question's column.
-    const int pictureWidth = int(body.width() / writer.resolution() * 96 * kQuestionColumn / 100 - kCellMargin);
+    const int pictureWidth = int(body.width() / resolution * 96 * kQuestionColumn / 100 - kCellMargin);
     document.setHtml(html(attempt, answers, pictures, pictureWidth));
     keepSignaturesTogether(document, body.height());
     const int pages = document.pageCount();
     QFont footerFont(u"DejaVu Sans"_s, 8);
     for (int page = 0; page < pages; ++page) {
         if (page > 0)
-            writer.newPage();
+            device.newPage();
         painter.save();
         painter.translate(0, -page * body.height());
         document.drawContents(&painter, QRectF(QPointF(0, page * body.height()), body));
@@ -253,6 +262,22 @@ QString writeProtocol(const AttemptSummary& attempt, const QList<AnswerLine>& an
         painter.drawText(QRectF(0, body.height(), body.width(), footer), Qt::AlignRight | Qt::AlignBottom,
                          u"Страница %1 из %2"_s.arg(page + 1).arg(pages));
     }
+}
+
+QString writeProtocol(const AttemptSummary& attempt, const QList<AnswerLine>& answers, const QString& file)
+{
+    QPdfWriter writer(file);
+    writer.setTitle(u"Протокол экзамена %1"_s.arg(attempt.login));
+    writer.setCreator(u"gai-exam"_s);
+    writer.setResolution(300);
+    writer.setPageLayout(protocolPageLayout());
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        QFile probe(file);
+        probe.open(QIODevice::WriteOnly);
+        return Tr::tr("Cannot write %1: %2").arg(QDir::toNativeSeparators(file), probe.errorString());
+    }
+    paintProtocol(painter, writer, attempt, answers);
     if (!painter.end())
         return Tr::tr("Cannot write %1").arg(QDir::toNativeSeparators(file));
     return {};

@@ -4,11 +4,24 @@
 
 #include <QString>
 
+class QPageLayout;
+class QPagedPaintDevice;
+class QPainter;
+
 // The protocol of one exam: an A4 PDF to print, sign and file. Needs a QGuiApplication (fonts).
 namespace core {
 
-// Writes the protocol of `attempt` to `file`, replacing it. Returns an empty text, or why the
-// file could not be written.
+// The page the protocol is laid out for: A4 upright with its margins.
+QPageLayout protocolPageLayout();
+
+// Paints the protocol of `attempt` onto `device` from its current page on, through `painter`, which
+// is active on it: the same document whether the device is a PDF file or a printer. Its pages follow
+// one another (newPage() between them); a document painted after it starts with newPage() too.
+void paintProtocol(QPainter& painter, QPagedPaintDevice& device, const AttemptSummary& attempt,
+                   const QList<AnswerLine>& answers);
+
+// Writes the protocol of `attempt` to `file` as PDF (paintProtocol), replacing it. Returns an
+// empty text, or why the file could not be written.
 QString writeProtocol(const AttemptSummary& attempt, const QList<AnswerLine>& answers, const QString& file);
 
 // Writes the protocol of the recorded attempt `attemptId` into `folder`, under

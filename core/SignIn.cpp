@@ -1,5 +1,6 @@
 #include "core/SignIn.h"
 
+#include "db/Errors.h"
 #include "db/Passwords.h"
 #include "db/Query.h"
 #include "db/Schema.h"
@@ -37,7 +38,13 @@ void rehashIfNeeded(db::Query& query, const QString& password)
         return;
     query.edit();
     query.setFieldText(users::PassU, db::passwords::hash(password));
-    query.post();
+    try {
+        query.post();
+    } catch (const db::PermissionError&) {
+        // An exam station may not write passwords: the stored one keeps working, and the staff's
+        // next sign-in on it stores the new hash.
+        query.cancel();
+    }
 }
 
 std::unique_ptr<db::Query> openUserRow(db::Session& session, const QString& login, qint64 userId)

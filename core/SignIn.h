@@ -22,6 +22,7 @@ bool moveToVerifiedRow(db::Query& query, const QString& password);
 
 // Stores a fresh hash of the typed password in the current row when the stored value is still
 // in the clear or was hashed with other limits. The query must be live and on the signed-in row.
+// A connection whose role may not write the password (an exam station's) leaves it as it is.
 void rehashIfNeeded(db::Query& query, const QString& password);
 
 // The user row `userId` of this login, open live as the sign-in leaves it, for recording an exam

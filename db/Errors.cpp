@@ -1,6 +1,9 @@
 #include "db/Errors.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
 
 namespace db {
 
@@ -28,6 +31,35 @@ Text lockedText(LockedError::Operation operation)
 }
 
 } // namespace
+
+PermissionError::PermissionError(const QString& statement, const Text& engineText)
+    : DatabaseError([&] {
+          if (engineText.english().contains(u"exam records are kept as they were written"_s))
+              return Text::joined({Text(QT_TRANSLATE_NOOP("db", "The exam records are kept as they were written: an "
+                                                                "attempt cannot be changed or deleted, only voided "
+                                                                "with its reason (gai-admin void).")),
+                                   engineText},
+                                  u"\n"_s);
+          static const QRegularExpression table(u"(?:table|relation|sequence) \"?([^\" ]+)"_s);
+          const QRegularExpressionMatch found = table.match(engineText.english());
+          const Text where =
+              found.hasMatch() ? Text(QT_TRANSLATE_NOOP("db", " (table %1)"), {found.captured(1)}) : Text();
+          const QString verb = statement.trimmed().section(u' ', 0, 0).toUpper();
+          const Text what = verb == u"SELECT"_s   ? Text(QT_TRANSLATE_NOOP("db", "read these data"))
+                            : verb == u"INSERT"_s ? Text(QT_TRANSLATE_NOOP("db", "add records"))
+                            : verb == u"UPDATE"_s ? Text(QT_TRANSLATE_NOOP("db", "change these records"))
+                            : verb == u"DELETE"_s
+                                ? Text(QT_TRANSLATE_NOOP("db", "delete records"))
+                                : Text(QT_TRANSLATE_NOOP("db", "change the structure of the database"));
+          return Text::joined({Text(QT_TRANSLATE_NOOP("db", "Not enough rights: the database user this program "
+                                                            "works as may not %1%2. The owner of the database grants "
+                                                            "the rights (gai-admin grant)."),
+                                    {what, where}),
+                               engineText},
+                              u"\n"_s);
+      }())
+{
+}
 
 LockedError::LockedError(Operation operation) : DatabaseError(lockedText(operation)), m_operation(operation) {}
 

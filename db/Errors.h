@@ -60,6 +60,17 @@ public:
     using DatabaseError::DatabaseError;
 };
 
+// A statement refused for a right the connection lacks: the server's role may not do it to that
+// table (insufficient_privilege), or the exam records' guard (RecordGuard.h) refused to change a
+// record. The message says in the program's words what was refused and on which table, with the
+// engine's own text after it; never a bare "permission denied".
+class PermissionError : public DatabaseError {
+public:
+    // `statement` is what was refused (its first word tells what it tried); `engineText` the
+    // engine's message.
+    PermissionError(const QString& statement, const Text& engineText);
+};
+
 // The engine gave up waiting for a row or table that another connection holds: the server's lock or
 // statement timeout, or the embedded engine's busy timeout. Nothing was written, the connection is
 // as it was, and the same operation may succeed later. The message says what failed and why, in

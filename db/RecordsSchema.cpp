@@ -1,6 +1,7 @@
 #include "db/RecordsSchema.h"
 
 #include "db/Errors.h"
+#include "db/RecordGuard.h"
 #include "db/RunningSchema.h"
 #include "db/SqlToolkit.h"
 #include "db/TicketSchema.h"
@@ -116,19 +117,20 @@ bool needsRecordTables(const QSqlDatabase& database, Dialect dialect)
            !sql::tableExists(database, dialect, tickets::questionsTable()) ||
            !sql::tableExists(database, dialect, tickets::picturesTable()) ||
            !sql::tableExists(database, dialect, running::examsTable()) ||
-           !sql::tableExists(database, dialect, running::answersTable());
+           !sql::tableExists(database, dialect, running::answersTable()) ||
+           !sql::tableExists(database, dialect, voidsTable());
 }
 
 QStringList createRecordTables(const QSqlDatabase& database, Dialect dialect, const Text& where)
 {
     QStringList created;
     for (const QString& table : {attemptsTable(), answersTable(), tickets::questionsTable(), tickets::picturesTable(),
-                                 running::examsTable(), running::answersTable()}) {
+                                 running::examsTable(), running::answersTable(), voidsTable()}) {
         if (!sql::tableExists(database, dialect, table))
             created.append(table);
     }
-    for (const QString& statement :
-         attemptsStatements(dialect) + tickets::createStatements(dialect) + running::createStatements(dialect))
+    for (const QString& statement : attemptsStatements(dialect) + tickets::createStatements(dialect) +
+                                        running::createStatements(dialect) + guardStatements(dialect))
         sql::exec(database, statement, {}, where);
     // Version 3 kept the tickets in the question table; in the same transaction as the rest.
     tickets::moveTicketsOutOfQuestionTable(database, dialect, where);

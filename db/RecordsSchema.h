@@ -34,8 +34,9 @@ namespace db::records {
 // 1: the two exam tables (and the embedded engine's row counts); 2: the exam records;
 // 3: the ticket exam (QuestionDetails, and Mode, Ticket, Passed, Extra in the records);
 // 4: the ticket bank in tables of its own (TicketQuestions, TicketPictures), out of the question table;
-// 5: the running exams (RunningSchema.h) and Interrupted in the records.
-inline constexpr int kSchemaVersion = 5;
+// 5: the running exams (RunningSchema.h) and Interrupted in the records;
+// 6: the records kept as written, corrections as voids (RecordGuard.h).
+inline constexpr int kSchemaVersion = 6;
 
 inline constexpr auto kModeAll = "ALL";
 inline constexpr auto kModeTickets = "TICKETS";

@@ -1,6 +1,7 @@
 #include "db/SqlToolkit.h"
 
 #include "db/Errors.h"
+#include "db/RecordGuard.h"
 
 #include <QMutex>
 #include <QSet>
@@ -97,11 +98,19 @@ bool gaveUpWaiting(const QSqlQuery& query)
     }
 }
 
+bool refusedRight(const QSqlQuery& query)
+{
+    const QSqlError error = query.lastError();
+    return error.nativeErrorCode() == u"42501"_s || error.databaseText().contains(records::guardMessage());
+}
+
 void fail(const QSqlQuery& query, LockedError::Operation operation)
 {
     const QString text = engineText(query);
     if (gaveUpWaiting(query))
         throw LockedError(operation);
+    if (refusedRight(query))
+        throw PermissionError(query.lastQuery(), text);
     throw DatabaseError(text);
 }
 
@@ -132,7 +141,10 @@ QSqlQuery exec(const QSqlDatabase& database, const QString& statement, const QVa
 {
     QSqlQuery q(database);
     if (!run(q, statement, values)) {
-        throw DatabaseError(Text::joined({engineText(q), context}, u"\n"_s));
+        const Text text = Text::joined({engineText(q), context}, u"\n"_s);
+        if (refusedRight(q))
+            throw PermissionError(statement, text);
+        throw DatabaseError(text);
     }
     return q;
 }

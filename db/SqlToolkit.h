@@ -44,8 +44,13 @@ QString engineText(const QSqlQuery& query);
 // (query_canceled), or the embedded engine's busy timeout ("database is locked").
 bool gaveUpWaiting(const QSqlQuery& query);
 
+// Whether a statement failed for a right: the server's insufficient_privilege, or the exam records'
+// guard refusing to change a record.
+bool refusedRight(const QSqlQuery& query);
+
 // Raises the error of a failed statement that was part of `operation`: a LockedError when the
-// engine gave up waiting (gaveUpWaiting), otherwise a DatabaseError with the engine's text.
+// engine gave up waiting (gaveUpWaiting), a PermissionError when it refused a right (refusedRight),
+// otherwise a DatabaseError with the engine's text.
 [[noreturn]] void fail(const QSqlQuery& query, LockedError::Operation operation);
 
 // Binds `values` to a prepared statement's placeholders in order, from the first.

@@ -10,7 +10,7 @@ set(GAI_PROGRAM_DIR lib/gai-exam)
 # Links, made in the build folder and installed as links. /usr/bin -> /usr/lib stays within
 # /usr and is relative; the data links cross to /var and /etc and are absolute.
 file(MAKE_DIRECTORY ${GAI_STAGE_DIR}/bin ${GAI_STAGE_DIR}/program)
-foreach(program gai-exam gai-admin)
+foreach(program gai-exam gai-admin gai-office)
     file(CREATE_LINK ../${GAI_PROGRAM_DIR}/${program} ${GAI_STAGE_DIR}/bin/${program} SYMBOLIC)
 endforeach()
 file(CREATE_LINK /var/lib/gai-exam/gai.sqlite ${GAI_STAGE_DIR}/program/gai.sqlite SYMBOLIC)
@@ -21,7 +21,7 @@ file(CREATE_LINK /etc/gai-exam/gai.conf ${GAI_STAGE_DIR}/program/gai.conf SYMBOL
 # The Russian manual pages (man/ru/) keep their folder in the stage.
 set(GAI_COMPRESSED)
 file(MAKE_DIRECTORY ${GAI_STAGE_DIR}/ru)
-foreach(source man/gai-exam.1 man/gai-admin.1 man/ru/gai-exam.1 man/ru/gai-admin.1 debian/changelog)
+foreach(source man/gai-exam.1 man/gai-admin.1 man/gai-office.1 man/ru/gai-exam.1 man/ru/gai-admin.1 debian/changelog)
     get_filename_component(name ${source} NAME)
     string(REGEX MATCH "^man/ru/" russian ${source})
     set(compressed ${GAI_STAGE_DIR}/${name}.gz)
@@ -36,21 +36,28 @@ foreach(source man/gai-exam.1 man/gai-admin.1 man/ru/gai-exam.1 man/ru/gai-admin
 endforeach()
 add_custom_target(gai_package_files ALL DEPENDS ${GAI_COMPRESSED})
 
-install(TARGETS gai-exam gai-admin RUNTIME DESTINATION ${GAI_PROGRAM_DIR})
+install(TARGETS gai-exam gai-admin gai-office RUNTIME DESTINATION ${GAI_PROGRAM_DIR})
 install(PROGRAMS ${GAI_PACKAGE_DIR}/daily-backup DESTINATION ${GAI_PROGRAM_DIR})
 install(FILES ${GAI_STAGE_DIR}/program/gai.sqlite ${GAI_STAGE_DIR}/program/gai.conf DESTINATION ${GAI_PROGRAM_DIR})
-install(FILES ${GAI_STAGE_DIR}/bin/gai-exam ${GAI_STAGE_DIR}/bin/gai-admin DESTINATION bin)
+install(FILES ${GAI_STAGE_DIR}/bin/gai-exam ${GAI_STAGE_DIR}/bin/gai-admin ${GAI_STAGE_DIR}/bin/gai-office DESTINATION bin)
 install(FILES ${GAI_PACKAGE_DIR}/gai.conf DESTINATION /etc/gai-exam)
 install(FILES ${GAI_PACKAGE_DIR}/systemd/gai-exam-backup.service ${GAI_PACKAGE_DIR}/systemd/gai-exam-backup.timer
         DESTINATION /lib/systemd/system)
-install(FILES ${GAI_PACKAGE_DIR}/ru.gaiexam.GaiExam.desktop DESTINATION share/applications)
-install(FILES ${GAI_PACKAGE_DIR}/ru.gaiexam.GaiExam.metainfo.xml DESTINATION share/metainfo)
-install(FILES ${GAI_PACKAGE_DIR}/icons/gai-exam.svg DESTINATION share/icons/hicolor/scalable/apps)
-foreach(size 48 128)
-    install(FILES ${GAI_PACKAGE_DIR}/icons/gai-exam-${size}.png DESTINATION share/icons/hicolor/${size}x${size}/apps
-            RENAME gai-exam.png)
+# Each program with a menu entry has its desktop entry, AppStream entry and icon.
+foreach(program GaiExam:gai-exam GaiOffice:gai-office)
+    string(REPLACE ":" ";" parts ${program})
+    list(GET parts 0 id)
+    list(GET parts 1 icon)
+    install(FILES ${GAI_PACKAGE_DIR}/ru.gaiexam.${id}.desktop DESTINATION share/applications)
+    install(FILES ${GAI_PACKAGE_DIR}/ru.gaiexam.${id}.metainfo.xml DESTINATION share/metainfo)
+    install(FILES ${GAI_PACKAGE_DIR}/icons/${icon}.svg DESTINATION share/icons/hicolor/scalable/apps)
+    foreach(size 48 128)
+        install(FILES ${GAI_PACKAGE_DIR}/icons/${icon}-${size}.png
+                DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME ${icon}.png)
+    endforeach()
 endforeach()
-install(FILES ${GAI_STAGE_DIR}/gai-exam.1.gz ${GAI_STAGE_DIR}/gai-admin.1.gz DESTINATION share/man/man1)
+install(FILES ${GAI_STAGE_DIR}/gai-exam.1.gz ${GAI_STAGE_DIR}/gai-admin.1.gz ${GAI_STAGE_DIR}/gai-office.1.gz
+        DESTINATION share/man/man1)
 install(FILES ${GAI_STAGE_DIR}/ru/gai-exam.1.gz ${GAI_STAGE_DIR}/ru/gai-admin.1.gz DESTINATION share/man/ru/man1)
 install(FILES ${GAI_PACKAGE_DIR}/debian/copyright ${GAI_PACKAGE_DIR}/debian/README.Debian
               ${GAI_STAGE_DIR}/changelog.gz
@@ -73,6 +80,8 @@ users and the questions. One workstation keeps its data in an embedded
 SQLite database under /var/lib/gai-exam, writable by the group gai-exam;
 several workstations share a PostgreSQL server.
 .
+gai-office, the examiner's desk, keeps the journal of recorded exams,
+prints their protocols and reports the exams and pass rate by period.
 gai-admin prepares the database from the command line and backs it up;
 a daily systemd timer keeps the newest 14 copies.")
 # Found by dpkg-shlibdeps: Qt, libsodium, SQLite. The SQL drivers, the windowing plugins and the

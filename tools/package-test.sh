@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package, built and tried on this machine: the validators, an installation used by a
-# member of the group gai-exam (gai-admin add-user, the installed gai-exam signing in under Xvfb)
+# member of the group gai-exam (gai-admin add-user, the installed gai-exam and gai-office signing
+# in under Xvfb)
 # and by a user outside it (refused as read-only, nothing changed), the daily backup and a
 # restore, a reinstallation, an upgrade, removal and purge. Runs as root (CI) or through sudo.
 # Whatever happens, the machine is left without the package, the test users, and the group and
@@ -86,6 +87,7 @@ rm -rf "$shots"
 mkdir -p -m 1777 "$shots"
 cp "$0" "$work/package-test.sh"
 cp "$root/tests/smoke/smoke.sh" "$work/smoke.sh"
+cp "$root/tests/smoke/office-smoke.sh" "$work/office-smoke.sh"
 chmod 755 "$work"/*.sh
 cleanup() {
     local status=$?
@@ -138,7 +140,15 @@ appstreamcli validate --no-net "$work"/contents/usr/share/metainfo/*.metainfo.xm
 
 step "install"
 apt install -y -q --no-install-recommends "$deb"
-command -v gai-exam >/dev/null && command -v gai-admin >/dev/null || fail "gai-exam or gai-admin is not on PATH"
+for program in gai-exam gai-admin gai-office; do
+    command -v "$program" >/dev/null || fail "$program is not on PATH"
+done
+for entry in ru.gaiexam.GaiExam ru.gaiexam.GaiOffice; do
+    [ -f "/usr/share/applications/$entry.desktop" ] && [ -f "/usr/share/metainfo/$entry.metainfo.xml" ] ||
+        fail "$entry has no desktop entry or AppStream entry"
+done
+[ -f /usr/share/icons/hicolor/scalable/apps/gai-office.svg ] && [ -f /usr/share/man/man1/gai-office.1.gz ] ||
+    fail "gai-office has no icon or manual page"
 [ "$(readlink /usr/lib/gai-exam/gai.sqlite)" = "$data/gai.sqlite" ] || fail "the database link is wrong"
 [ "$(readlink /usr/lib/gai-exam/gai.conf)" = /etc/gai-exam/gai.conf ] || fail "the configuration link is wrong"
 [ "$(mode "$data")" = "root:gai-exam 2770" ] || fail "$data is $(mode "$data"), not root:gai-exam 2770"
@@ -168,6 +178,10 @@ beside="test -f $data/gai.sqlite-wal && test -f $data/gai.sqlite-shm \
     && ! ls /usr/lib/gai-exam/gai.sqlite-* 2>/dev/null && ls -l $data >&2"
 as "$member" env GAI_SMOKE_LOGIN=admin GAI_SMOKE_PASSWORD=exam-pass-1 GAI_SMOKE_SIGNED_IN="$beside" \
     bash "$work/smoke.sh" /usr/bin/gai-exam - "$shots"
+
+step "the member signs in to the installed examiner's desk"
+as "$member" env GAI_SMOKE_LOGIN=admin GAI_SMOKE_PASSWORD=exam-pass-1 \
+    bash "$work/office-smoke.sh" /usr/bin/gai-office - "$shots"
 
 step "a user outside gai-exam is refused as read-only and changes nothing"
 before=$($sudo sha256sum "$data/gai.sqlite")

@@ -803,6 +803,70 @@ DostupU, TriesU, BestU); passwords are stored as hashes; all or nothing</source>
         <translation>добавить пользователей из файла CSV (столбцы NameU, PassU, GroupU, необязательные
 DostupU, TriesU, BestU); пароли сохраняются как хеши; всё или ничего</translation>
     </message>
+    <message>
+        <source>grant needs one ROLE, an existing role of the server</source>
+        <translation>для grant нужна одна роль ROLE, существующая роль сервера</translation>
+    </message>
+    <message>
+        <source>grant needs either --station or --staff</source>
+        <translation>для grant нужен --station или --staff</translation>
+    </message>
+    <message>
+        <source>the embedded database has no roles: the file&apos;s permissions decide who uses it (the gai-exam group on an installed system). Nothing was done.</source>
+        <translation>у встроенной базы данных нет ролей: кто ею пользуется, решают права на файл (группа gai-exam в установленной системе). Ничего не сделано.</translation>
+    </message>
+    <message>
+        <source>The role %1 has the rights of %2 in %3, and no others on the program&apos;s tables.
+</source>
+        <translation>У роли %1 права %2 в %3 и никаких других на таблицы программы.
+</translation>
+    </message>
+    <message>
+        <source>an exam station</source>
+        <translation>рабочего места экзамена</translation>
+    </message>
+    <message>
+        <source>the staff</source>
+        <translation>сотрудников</translation>
+    </message>
+    <message>
+        <source>void needs ATTEMPT_ID, the number gai-admin attempts shows</source>
+        <translation>для void нужен ATTEMPT_ID — номер, который показывает gai-admin attempts</translation>
+    </message>
+    <message>
+        <source>void needs --reason TEXT: why the attempt does not count</source>
+        <translation>для void нужен --reason ТЕКСТ: почему попытка не считается</translation>
+    </message>
+    <message>
+        <source>Attempt %1 is voided (by %2); its record stays as it was written.
+</source>
+        <translation>Попытка %1 аннулирована (кто: %2); её запись остаётся такой, какой была записана.
+</translation>
+    </message>
+    <message>
+        <source>give an existing server role exactly the rights of an exam station
+(--station) or of the staff (--staff), and no others</source>
+        <translation>дать существующей роли сервера ровно права рабочего места экзамена
+(--station) или сотрудников (--staff) и никаких других</translation>
+    </message>
+    <message>
+        <source>grant: the rights of an exam station</source>
+        <translation>grant: права рабочего места экзамена</translation>
+    </message>
+    <message>
+        <source>grant: the rights of the staff&apos;s editors and desk</source>
+        <translation>grant: права редакторов и кабинета сотрудников</translation>
+    </message>
+    <message>
+        <source>void a recorded attempt with --reason TEXT: a record of who, when and
+why beside the attempt, which stays as written</source>
+        <translation>аннулировать записанную попытку с --reason ТЕКСТ: запись о том, кто, когда
+и почему, рядом с попыткой, которая остаётся как записана</translation>
+    </message>
+    <message>
+        <source>why the attempt does not count</source>
+        <translation>почему попытка не считается</translation>
+    </message>
 </context>
 <context>
     <name>core</name>
@@ -1292,6 +1356,26 @@ DostupU, TriesU, BestU); пароли сохраняются как хеши; в
         <source>cannot write the user of %1: %2</source>
         <translation>не удаётся записать пользователя из %1: %2</translation>
     </message>
+    <message>
+        <source>a void needs its reason</source>
+        <translation>для аннулирования нужна причина</translation>
+    </message>
+    <message>
+        <source>no attempt %1</source>
+        <translation>нет попытки %1</translation>
+    </message>
+    <message>
+        <source>attempt %1 is voided already</source>
+        <translation>попытка %1 уже аннулирована</translation>
+    </message>
+    <message>
+        <source>Exporting the exam journal</source>
+        <translation>Выгрузка журнала экзаменов</translation>
+    </message>
+    <message>
+        <source>cannot read the exam journal: %1</source>
+        <translation>не удаётся прочитать журнал экзаменов: %1</translation>
+    </message>
 </context>
 <context>
     <name>db</name>
@@ -1630,6 +1714,58 @@ Nothing was lost. The program can be used again as soon as the server is back: t
     <message>
         <source>Reading the tickets</source>
         <translation>чтение билетов</translation>
+    </message>
+    <message>
+        <source>The exam records are kept as they were written: an attempt cannot be changed or deleted, only voided with its reason (gai-admin void).</source>
+        <translation>Записи об экзаменах хранятся такими, какими они были записаны: попытку нельзя изменить или удалить, её можно только аннулировать с указанием причины (gai-admin void).</translation>
+    </message>
+    <message>
+        <source> (table %1)</source>
+        <translation> (таблица %1)</translation>
+    </message>
+    <message>
+        <source>read these data</source>
+        <translation>читать эти данные</translation>
+    </message>
+    <message>
+        <source>add records</source>
+        <translation>добавлять записи</translation>
+    </message>
+    <message>
+        <source>change these records</source>
+        <translation>изменять эти записи</translation>
+    </message>
+    <message>
+        <source>delete records</source>
+        <translation>удалять записи</translation>
+    </message>
+    <message>
+        <source>change the structure of the database</source>
+        <translation>менять устройство базы данных</translation>
+    </message>
+    <message>
+        <source>Not enough rights: the database user this program works as may not %1%2. The owner of the database grants the rights (gai-admin grant).</source>
+        <translation>Недостаточно прав: пользователю базы данных, под которым работает эта программа, не разрешено %1%2. Права выдаёт владелец базы данных (gai-admin grant).</translation>
+    </message>
+    <message>
+        <source>the role&apos;s name is empty</source>
+        <translation>имя роли пусто</translation>
+    </message>
+    <message>
+        <source>a role&apos;s name is at most 63 characters long</source>
+        <translation>имя роли не длиннее 63 символов</translation>
+    </message>
+    <message>
+        <source>a role&apos;s name holds no control characters and no double quotes</source>
+        <translation>в имени роли нет управляющих символов и двойных кавычек</translation>
+    </message>
+    <message>
+        <source>Reading the exam journal</source>
+        <translation>чтение журнала экзаменов</translation>
+    </message>
+    <message>
+        <source>Adding the indexes of the exam journal</source>
+        <translation>добавление индексов журнала экзаменов</translation>
     </message>
 </context>
 <context>

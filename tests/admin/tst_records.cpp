@@ -68,12 +68,12 @@ private slots:
                                          << u"No attempts.\n"_s;
         QTest::newRow("csv quotes what needs it")
             << QStringList{u"attempts"_s, u"--format"_s, u"csv"_s, u"--user"_s, u"ivan"_s} << 0
-            << u"ID,Finished,Login,Workstation,RightAnswers,Questions,Mode,Tickets,Verdict\r\n"
-               "2,2026-03-02T00:00:00Z,ivan,\"PC-1, зал\",18,20,ALL,,\r\n"
-               "1,2026-03-01T10:00:00Z,ivan,PC-1,5,20,ALL,,\r\n"_s;
+            << u"ID,Finished,Login,Workstation,RightAnswers,Questions,Mode,Tickets,Verdict,Voided\r\n"
+               "2,2026-03-02T00:00:00Z,ivan,\"PC-1, зал\",18,20,ALL,,,\r\n"
+               "1,2026-03-01T10:00:00Z,ivan,PC-1,5,20,ALL,,,\r\n"_s;
         QTest::newRow("csv of nothing is its header")
             << QStringList{u"attempts"_s, u"--format=csv"_s, u"--user"_s, u"nobody"_s} << 0
-            << u"ID,Finished,Login,Workstation,RightAnswers,Questions,Mode,Tickets,Verdict\r\n"_s;
+            << u"ID,Finished,Login,Workstation,RightAnswers,Questions,Mode,Tickets,Verdict,Voided\r\n"_s;
         QTest::newRow("unknown format") << QStringList{u"attempts"_s, u"--format"_s, u"xml"_s} << 2
                                         << u"--format is table or csv, not \"xml\""_s;
         QTest::newRow("bad date") << QStringList{u"attempts"_s, u"--from"_s, u"02.03.2026"_s} << 2

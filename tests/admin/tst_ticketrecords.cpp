@@ -129,10 +129,10 @@ private slots:
                "1   2026-03-01 10:00:00  ivan   PC-1         18      20\n"_s;
         QTest::newRow("csv, the new columns last")
             << QStringList{u"attempts"_s, u"--format"_s, u"csv"_s}
-            << u"ID,Finished,Login,Workstation,RightAnswers,Questions,Mode,Tickets,Verdict\r\n"
-               "3,2026-03-03T10:00:00Z,petr,PC-3,20,20,TICKETS,\"40,1,2,39\",сдан\r\n"
-               "2,2026-03-02T10:00:00Z,ivan,КАБИНЕТ-2,19,20,TICKETS,\"3,12,7,1\",не сдан\r\n"
-               "1,2026-03-01T10:00:00Z,ivan,PC-1,18,20,ALL,,\r\n"_s;
+            << u"ID,Finished,Login,Workstation,RightAnswers,Questions,Mode,Tickets,Verdict,Voided\r\n"
+               "3,2026-03-03T10:00:00Z,petr,PC-3,20,20,TICKETS,\"40,1,2,39\",сдан,\r\n"
+               "2,2026-03-02T10:00:00Z,ivan,КАБИНЕТ-2,19,20,TICKETS,\"3,12,7,1\",не сдан,\r\n"
+               "1,2026-03-01T10:00:00Z,ivan,PC-1,18,20,ALL,,,\r\n"_s;
     }
     void attemptsShowTicketExams()
     {

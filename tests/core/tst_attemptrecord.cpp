@@ -282,6 +282,7 @@ private slots:
         database.addUser(u"ivan"_s, u"x"_s, u"3"_s, u"-1"_s, u"7"_s, u"3"_s);
         database.addQuestion(u"Вопрос"_s, {u"a"_s, u"b"_s, u"c"_s, u"d"_s}, u"2"_s);
         database.exec(u"DROP TABLE \"AttemptAnswers\""_s);
+        database.exec(u"DROP TABLE \"AttemptVoids\""_s);
         database.exec(u"DROP TABLE \"Attempts\""_s);
         if (testengine::isPostgres())
             database.exec(u"DROP TABLE \"gai_schema_version\""_s);
@@ -307,6 +308,7 @@ private slots:
         TempDatabase database;
         database.addUser(u"ivan"_s, u"x"_s, u"3"_s, u"-1"_s, u"1"_s, u"1"_s);
         database.exec(u"DROP TABLE \"AttemptAnswers\""_s);
+        database.exec(u"DROP TABLE \"AttemptVoids\""_s);
         database.exec(u"DROP TABLE \"Attempts\""_s);
         database.exec(u"DROP TABLE \"TicketQuestions\""_s);
         database.exec(u"DROP TABLE \"TicketPictures\""_s);

@@ -14,6 +14,8 @@
 #include "TempDatabase.h"
 #include "core/AttemptRecord.h"
 #include "core/ExamState.h"
+#include "core/Hall.h"
+#include "core/RunningExams.h"
 #include "core/SignIn.h"
 #include "db/Convert.h"
 #include "db/Errors.h"
@@ -22,17 +24,21 @@
 #include "db/Schema.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <thread>
 #include <utility>
@@ -145,9 +151,30 @@ qint64 recordAsTheWindowDoes(db::Query& user, const db::Connection& connection, 
 // One exam as the exam window runs it: the questions' dataset opened anew, one press per question
 // with an option drawn at random (0: none checked, which answers with the option of the press
 // before), the state scoring each press.
-void takeExam(db::Query& questionTable, core::ExamState& exam, QRandomGenerator& random)
+// What the hall sees of an exam: written as each answer is given, never in the exam's way (a
+// write the server refuses while it restarts is passed over, as the windows pass it over).
+void tellTheHall(const db::Connection& connection, core::running::RunningExam& running,
+                 const core::AnswerRecord* answer, int position)
+{
+    try {
+        if (!answer) {
+            core::running::start(connection, running);
+            return;
+        }
+        running.answered = position;
+        running.mistakes += answer->correct ? 0 : 1;
+        running.lastActivity = QDateTime::currentDateTimeUtc();
+        core::running::answer(connection, running, position, *answer);
+    } catch (const db::Error&) {
+    }
+}
+
+void takeExam(db::Query& questionTable, core::ExamState& exam, QRandomGenerator& random,
+              const std::function<void(const core::AnswerRecord*, int)>& told = {})
 {
     exam.start();
+    if (told)
+        told(nullptr, 0);
     questionTable.close();
     questionTable.clearSql();
     questionTable.addSql(u"SELECT * FROM \":GAI:Questions.DB\""_s);
@@ -158,6 +185,8 @@ void takeExam(db::Query& questionTable, core::ExamState& exam, QRandomGenerator&
         exam.answer(int(random.bounded(5)), db::convert::toInt(rightText),
                     {questionTable.fieldText(questions::ID).toLongLong(), questionTable.fieldText(questions::Question),
                      rightText});
+        if (told)
+            told(&exam.attempt().answers.constLast(), int(exam.attempt().answers.size()));
         if (questionTable.recNo() == questionTable.recordCount())
             return;
         questionTable.next();
@@ -202,7 +231,28 @@ Tally runWorkstation(const QString& folder, int workstation, int rounds, quint32
         for (int round = 0; round < rounds; ++round) {
             beforeRound(round);
             step = u"exam %1, reading the questions"_s.arg(round + 1);
-            repeatWhileServerAway(tally, [&] { takeExam(questionTable, exam, random); });
+            core::running::RunningExam running;
+            repeatWhileServerAway(tally, [&] {
+                takeExam(questionTable, exam, random, [&](const core::AnswerRecord* answer, int position) {
+                    if (!answer) {
+                        // An exam started again after the server went away leaves the hall.
+                        if (!running.key.isEmpty()) {
+                            try {
+                                core::running::forget(*connection, running.key);
+                            } catch (const db::Error&) {
+                            }
+                        }
+                        running = {};
+                        running.key = exam.attempt().key;
+                        running.userId = user.fieldText(0).toLongLong();
+                        running.login = loginOf(workstation);
+                        running.workstation = u"load-%1"_s.arg(workstation + 1);
+                        running.startedAt = exam.attempt().startedAt;
+                        running.questions = kQuestions;
+                    }
+                    tellTheHall(*connection, running, answer, position);
+                });
+            });
             exam.finish();
             step = u"exam %1, recording it"_s.arg(round + 1);
             const core::Attempt& attempt = exam.attempt();
@@ -253,6 +303,55 @@ int workstationProcess(const QStringList& args)
         line({u"stopped"_s, tally.stopped});
     line({u"counts"_s, QString::number(tally.startsRepeated), QString::number(tally.reconnects),
           QString::number(tally.retries)});
+    return 0;
+}
+
+// The examiner's hall as a process of its own (--hall FOLDER STOPFILE), watching the workstations
+// until STOPFILE exists: then it reads the hall once more and says what it saw and what watching
+// cost it, one tab-separated line: reads, changes told, CPU milliseconds, seconds watched, the
+// finished attempts' IDs and the running exams' keys it showed last.
+int hallProcess(const QStringList& args)
+{
+    db::Session session;
+    const db::Connection& connection = db::openOfficeDatabase(session, args.value(0));
+    core::hall::Watch watch(connection);
+    std::printf("watching\n");
+    std::fflush(stdout);
+    int reads = 0;
+    int changes = 0;
+    core::hall::Hall last;
+    const auto read = [&] {
+        try {
+            last = core::hall::read(connection);
+            ++reads;
+        } catch (const db::Error&) {
+            // The server restarting: read at the next change.
+        }
+    };
+    QObject::connect(&watch, &core::hall::Watch::changed, [&] {
+        ++changes;
+        read();
+    });
+    QElapsedTimer watched;
+    watched.start();
+    QTimer stop;
+    QObject::connect(&stop, &QTimer::timeout, [&] {
+        if (QFile::exists(args.value(1)))
+            QCoreApplication::quit();
+    });
+    stop.start(100);
+    QCoreApplication::exec();
+    read();
+    QStringList finished;
+    for (const core::hall::FinishedExam& exam : last.finished)
+        finished.append(QString::number(exam.id));
+    QStringList running;
+    for (const core::running::RunningExam& exam : last.running)
+        running.append(exam.key);
+    const double cpuMs = 1000.0 * double(std::clock()) / CLOCKS_PER_SEC;
+    std::printf("hall\t%d\t%d\t%.0f\t%.1f\t%s\t%s\n", reads, changes, cpuMs, watched.elapsed() / 1000.0,
+                qPrintable(finished.join(u',')), qPrintable(running.join(u',')));
+    std::fflush(stdout);
     return 0;
 }
 
@@ -398,8 +497,25 @@ private slots:
         timer.start();
         std::vector<Tally> tallies(workstations);
         std::atomic<int> restarts = 0; // counted as each begins: a restart that fails ends the run
-        QStringList restartTimes;      // how long each restart took, as pg_ctl waits for it
+        QProcess hall;
+        QString hallStop;
+        QStringList restartTimes; // how long each restart took, as pg_ctl waits for it
         if (server) {
+            // The workstations sign in as an exam station's role, as an office sets them up.
+            QTemporaryDir stationFolder;
+            testengine::makeRoleFolder(stationFolder.path(), database.serverDatabase(),
+                                       u"station_"_s + database.serverDatabase(), true);
+            // The examiner's hall watches them all, as the staff's desk does, from a process of its own.
+            QTemporaryDir staffFolder;
+            testengine::makeRoleFolder(staffFolder.path(), database.serverDatabase(),
+                                       u"staff_"_s + database.serverDatabase(), false);
+            hallStop = QDir(staffFolder.path()).filePath(u"stop"_s);
+            hall.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            hall.start(QCoreApplication::applicationFilePath(), {u"--hall"_s, staffFolder.path(), hallStop});
+            QVERIFY(hall.waitForStarted());
+            while (!hall.canReadLine() && hall.state() == QProcess::Running)
+                hall.waitForReadyRead(1000);
+            QCOMPARE(hall.readLine().trimmed(), QByteArray("watching"));
             std::atomic<int> acknowledged = 0;
             std::atomic<int> running = workstations;
             std::atomic<int> waiting = 0;
@@ -418,7 +534,7 @@ private slots:
             for (int i = 0; i < workstations; ++i) {
                 threads.emplace_back([&, i] {
                     tallies[i] = runWorkstation(
-                        database.folder(), i, rounds, seed, [] {}, beforeRound, acknowledged);
+                        stationFolder.path(), i, rounds, seed, [] {}, beforeRound, acknowledged);
                     --running;
                 });
             }
@@ -442,6 +558,10 @@ private slots:
             }
             for (std::thread& t : threads)
                 t.join();
+            QFile stop(hallStop);
+            QVERIFY(stop.open(QIODevice::WriteOnly));
+            stop.close();
+            QVERIFY(hall.waitForFinished(60000));
         } else {
             std::vector<std::unique_ptr<QProcess>> processes;
             for (int i = 0; i < workstations; ++i) {
@@ -519,7 +639,27 @@ private slots:
             {u"time"_s,
              u"%1 s, %2 exams/s"_s.arg(seconds, 0, 'f', 1).arg(recorded.size() / std::max(seconds, 0.001), 0, 'f', 1)},
         };
-        for (const auto& [label, value] : lines)
+        QList<std::pair<QString, QString>> allLines = lines;
+        QStringList hallMissed;
+        if (server) {
+            // What the hall showed last: every recorded exam finished, none of them running.
+            const QStringList h = QString::fromUtf8(hall.readAllStandardOutput()).trimmed().split(u'\t');
+            const QStringList finishedIds = h.value(5).split(u',');
+            const QStringList runningKeys = h.value(6).split(u',');
+            const QSet<QString> finished(finishedIds.begin(), finishedIds.end());
+            const QSet<QString> running(runningKeys.begin(), runningKeys.end());
+            for (const Recorded& r : std::as_const(recorded)) {
+                if (!finished.contains(QString::number(r.id)) || running.contains(r.key))
+                    hallMissed.append(r.key);
+            }
+            const double watched = std::max(h.value(4).toDouble(), 0.001);
+            allLines.append({u"hall"_s, u"%1 reads on %2 changes over %3 s, CPU %4 ms (%5 % of one core); %6 "
+                                        "recorded exams not shown as finished"_s.arg(h.value(1), h.value(2), h.value(4))
+                                            .arg(h.value(3))
+                                            .arg(h.value(3).toDouble() / 10.0 / watched, 0, 'f', 1)
+                                            .arg(hallMissed.size())});
+        }
+        for (const auto& [label, value] : allLines)
             figures += u"   %1 %2\n"_s.arg(label.leftJustified(19), value);
         std::printf("%s", figures.toUtf8().constData());
         std::fflush(stdout);
@@ -530,6 +670,7 @@ private slots:
         }
 
         QVERIFY2(stopped.isEmpty(), qPrintable(stopped.join(u'\n')));
+        QVERIFY2(hallMissed.isEmpty(), qPrintable(u"the hall missed "_s + hallMissed.mid(0, 5).join(u", "_s)));
         QVERIFY2(a.problems.isEmpty(), qPrintable(a.problems.mid(0, 20).join(u'\n')));
         QCOMPARE(a.lost, 0);
         QCOMPARE(a.doubled, 0);
@@ -549,6 +690,10 @@ int main(int argc, char* argv[])
     if (argc > 1 && qstrcmp(argv[1], "--workstation") == 0) {
         QCoreApplication app(argc, argv);
         return workstationProcess(app.arguments().mid(2));
+    }
+    if (argc > 1 && qstrcmp(argv[1], "--hall") == 0) {
+        QCoreApplication app(argc, argv);
+        return hallProcess(app.arguments().mid(2));
     }
     if (const int status = testengine::announceEngine(); status != 0)
         return status;

@@ -87,6 +87,27 @@ void releaseRows()
     QSqlDatabase::removeDatabase(u"lock-holder"_s);
 }
 
+// Holds every row of `table` in a prepared transaction until releasePreparedRows(). A session's
+// locks end with it, and a stop of the server ends the sessions in no set order: ending the holder
+// first lets a write that waits for those rows through before the stop reaches the writer. A
+// prepared transaction outlasts the stop.
+void holdRowsPrepared(const TempDatabase& database, const QString& table)
+{
+    {
+        QSqlQuery q(testengine::connectToServer(u"lock-holder"_s, database.serverDatabase()));
+        if (!q.exec(u"BEGIN"_s) || !q.exec(u"SELECT * FROM \"%1\" FOR UPDATE"_s.arg(table)) ||
+            !q.exec(u"PREPARE TRANSACTION '%1'"_s.arg(database.serverDatabase())))
+            qFatal("holding the rows of %s in a prepared transaction: %s", qPrintable(table),
+                   qPrintable(q.lastError().text()));
+    }
+    releaseRows();
+}
+
+void releasePreparedRows(const TempDatabase& database)
+{
+    database.exec(u"ROLLBACK PREPARED '%1'"_s.arg(database.serverDatabase()));
+}
+
 // Runs `action` on a thread of its own once the workstation's backend waits for a lock, with a
 // connection of that thread's own to the server; what it returns lands in `done`.
 std::thread onceWaitingForLock(const TempDatabase& database, qint64 workstationPid,
@@ -372,7 +393,7 @@ private slots:
         auto user = openUser(database.session(), u"ivan"_s);
         const db::Connection& connection = database.session().connection(u"GAI"_s);
         const core::Attempt attempt = attemptOf(2, 1);
-        holdRows(database, u"UsersU"_s);
+        holdRowsPrepared(database, u"UsersU"_s);
         std::atomic<bool> stopped = false;
         std::thread stopper = onceWaitingForLock(
             database, backendOf(connection),
@@ -381,15 +402,19 @@ private slots:
                 return true;
             },
             stopped);
+        bool recorded = true;
         try {
             core::recordAttempt(*user, connection, attempt);
-            QFAIL("the exam was recorded while the server stopped");
         } catch (const db::ServerUnreachableError& e) {
+            recorded = false;
             verifyClearMessage(e, u"Recording the exam"_s);
         }
+        // The server back and the rows free before any verdict, so that a failure here leaves the
+        // next test its server and the database can be dropped.
         stopper.join();
-        releaseRows();
         testengine::controlServer(u"start"_s);
+        releasePreparedRows(database);
+        QVERIFY2(!recorded, "the exam was recorded while the server stopped");
         QVERIFY(stopped);
         QCOMPARE(user->state(), db::Query::State::Browse);
 

@@ -43,6 +43,9 @@ QStringList latinSentences(QString shown, QStringList details)
         shown.replace(detail, u" "_s);
     for (const QString& quoted : kQuoted)
         shown.replace(quoted, u" "_s);
+    // A command to type is a name too.
+    static const QRegularExpression command(u"gai-admin [a-z-]+"_s);
+    shown.replace(command, u" "_s);
     QStringList found;
     static const QRegularExpression run(u"[A-Za-z]*[a-z][A-Za-z'-]*(?: +[A-Za-z]*[a-z][A-Za-z'-]*)+"_s);
     for (auto it = run.globalMatch(shown); it.hasNext();)
@@ -183,6 +186,18 @@ private slots:
                 return raising([&] { throw db::LockedError(operation); }, {});
             }) << u"LockedError"_s;
         }
+        for (const auto& [name, statement] : {std::pair{"no right to change", "UPDATE \"UsersU\" SET \"GroupU\" = '1'"},
+                                              std::pair{"no right to read", "SELECT * FROM \"Attempts\""}}) {
+            QTest::newRow(name) << Case([statement](const QTemporaryDir&) {
+                const QString engine = u"ERROR:  permission denied for table UsersU"_s;
+                return raising([&] { throw db::PermissionError(QString::fromUtf8(statement), engine); }, {engine});
+            }) << u"PermissionError"_s;
+        }
+        QTest::newRow("record kept as written") << Case([](const QTemporaryDir&) {
+            const QString engine = u"ERROR:  exam records are kept as they were written: an attempt is voided, never "
+                                   "changed or deleted"_s;
+            return raising([&] { throw db::PermissionError(u"DELETE FROM \"Attempts\""_s, engine); }, {engine});
+        }) << u"PermissionError"_s;
         QTest::newRow("server away") << Case([](const QTemporaryDir& dir) {
             // Port 1 of this machine: nothing listens there, so every try is refused at once.
             writeFile(dir.filePath(db::settingsFileName()),
@@ -227,6 +242,8 @@ private slots:
             QCOMPARE(kind, u"ConnectionLostError"_s);
         } catch (const db::LockedError&) {
             QCOMPARE(kind, u"LockedError"_s);
+        } catch (const db::PermissionError&) {
+            QCOMPARE(kind, u"PermissionError"_s);
         } catch (const db::ConflictError&) {
             QCOMPARE(kind, u"ConflictError"_s);
         } catch (const db::DatabaseError&) {

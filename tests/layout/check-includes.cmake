@@ -1,7 +1,9 @@
 # Keeps the layers apart: reads every #include "folder/file" of the sources under ROOT and fails
 # on one that runs against the direction db <- core <- controls <- forms <- app, with formats beside
 # db (neither uses the other) and below core. The tools beside
-# the program (admin, bench, tools) and the tests may use the layers below them. Inside forms/, the
+# the program (admin, bench, tools) and the tests may use the layers below them. The examiner's desk
+# (office) uses db, formats, core and controls, never the exam program's fixed windows (forms), and
+# nothing but its own main and the tests uses it. Inside forms/, the
 # six numbered windows reach each other through their globals, and only they and the start-up that
 # creates them include a window's unit: any other window is given what it needs.
 #
@@ -21,11 +23,12 @@ set(allowed_controls db formats core)
 set(allowed_forms db formats core controls)
 set(allowed_app db formats core controls forms)
 set(allowed_admin db formats core)
+set(allowed_office db formats core controls)
 set(allowed_tools db formats core)
 set(allowed_fuzz db formats core)
 set(allowed_bench db formats core controls forms admin)
-set(allowed_tests db formats core controls forms admin fuzz)
-set(ours db formats core controls forms app admin tools fuzz bench tests)
+set(allowed_tests db formats core controls forms admin office fuzz)
+set(ours db formats core controls forms app admin office tools fuzz bench tests)
 
 set(sources "")
 foreach(folder IN LISTS ours)

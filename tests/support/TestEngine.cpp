@@ -1,5 +1,11 @@
 #include "TestEngine.h"
 
+#include "db/Roles.h"
+#include "db/Settings.h"
+#include "db/SqlToolkit.h"
+
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -108,7 +114,14 @@ ServerDatabase::~ServerDatabase()
 
 QString ServerDatabase::config() const
 {
-    const QMap<QString, QString> p = serverParams();
+    return configFor(m_name);
+}
+
+QString ServerDatabase::configFor(const QString& database, const QString& role)
+{
+    QMap<QString, QString> p = serverParams();
+    if (!role.isEmpty())
+        p.insert(u"user"_s, role);
     QString text = u"[GAI]\nDRIVER=POSTGRESQL\n"_s;
     if (p.contains(u"host"_s))
         text += u"HOST=%1\n"_s.arg(p.value(u"host"_s));
@@ -116,7 +129,32 @@ QString ServerDatabase::config() const
         text += u"PORT=%1\n"_s.arg(p.value(u"port"_s));
     if (p.contains(u"user"_s))
         text += u"USER=%1\n"_s.arg(p.value(u"user"_s));
-    return text + u"DATABASE=%1\n"_s.arg(m_name);
+    return text + u"DATABASE=%1\n"_s.arg(database);
+}
+
+} // namespace testengine
+
+namespace testengine {
+
+void makeRoleFolder(const QString& folder, const QString& database, const QString& role, bool station)
+{
+    QSqlDatabase owner = connectToServer(u"role-maker-"_s + role, database);
+    const QStringList statements =
+        QStringList{
+            u"DO $make$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = %1) THEN "
+            "EXECUTE format('CREATE ROLE %I LOGIN', %1); END IF; END $make$"_s.arg(db::sql::quoteLiteral(role))} +
+        db::roles::grantStatements(role, station ? db::roles::Kind::Station : db::roles::Kind::Staff);
+    for (const QString& statement : statements) {
+        QSqlQuery q(owner);
+        if (!q.exec(statement))
+            qFatal("%s: %s", qPrintable(statement), qPrintable(q.lastError().text()));
+    }
+    owner.close();
+    owner = QSqlDatabase();
+    QSqlDatabase::removeDatabase(u"role-maker-"_s + role);
+    QFile file(QDir(folder).filePath(db::settingsFileName()));
+    if (!file.open(QIODevice::WriteOnly) || file.write(ServerDatabase::configFor(database, role).toUtf8()) < 0)
+        qFatal("cannot write %s", qPrintable(file.fileName()));
 }
 
 } // namespace testengine

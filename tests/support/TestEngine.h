@@ -32,6 +32,11 @@ int announceEngine();
 // Opens a Qt connection to a database of the test server.
 QSqlDatabase connectToServer(const QString& connectionName, const QString& database);
 
+// Makes `role` a login role of the test server, once per run and name, with exactly the rights of
+// its kind on `database` (db/Roles.h), and writes into `folder` a gai.conf that signs in as it.
+// `station` chooses the kind: an exam station's, else the staff's.
+void makeRoleFolder(const QString& folder, const QString& database, const QString& role, bool station);
+
 // Stops, starts or restarts ("stop", "start", "restart") the test server through the script that
 // tools/pg-server.sh names in GAI_TEST_PG_CTL, and waits until that is done; a failure ends the
 // run. Only for a test that has a server of its own: the others would lose theirs.
@@ -49,6 +54,8 @@ public:
 
     // A gai.conf that makes alias GAI this database.
     QString config() const;
+    // The same for any database of the test server, signing in as `role` when one is given.
+    static QString configFor(const QString& database, const QString& role = {});
 
 private:
     QString m_name;

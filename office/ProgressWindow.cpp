@@ -1,0 +1,48 @@
+#include "office/ProgressWindow.h"
+
+#include <QCoreApplication>
+#include <QProgressDialog>
+
+using namespace Qt::StringLiterals;
+
+namespace office {
+
+ProgressWindow::ProgressWindow(QWidget* parent, const QString& text)
+    : m_dialog(std::make_unique<QProgressDialog>(text, u"Отмена"_s, 0, 0, parent))
+{
+    m_dialog->setObjectName(u"progressWindow"_s);
+    m_dialog->setAccessibleName(text);
+    m_dialog->setWindowTitle(text);
+    m_dialog->setWindowModality(Qt::WindowModal);
+    m_dialog->setMinimumDuration(500);
+    m_dialog->setAutoClose(false);
+    m_dialog->setAutoReset(false);
+}
+
+ProgressWindow::~ProgressWindow() = default;
+
+void ProgressWindow::begun(const QString&, qint64 total)
+{
+    // The bar counts in int: a total beyond it is shown scaled.
+    m_scale = total > 1'000'000 ? double(total) / 1'000'000 : 1;
+    m_dialog->setRange(0, int(double(total) / m_scale));
+    m_dialog->setValue(0);
+}
+
+void ProgressWindow::advanced(qint64 done)
+{
+    // setValue lets the dialog's own events through while it is shown (the "Отмена" button).
+    m_dialog->setValue(int(double(done) / m_scale));
+}
+
+void ProgressWindow::finished()
+{
+    m_dialog->reset();
+}
+
+bool ProgressWindow::stopRequested() const
+{
+    return m_dialog->wasCanceled();
+}
+
+} // namespace office

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/FileOperation.h"
+
+#include <QString>
+#include <memory>
+
+class QProgressDialog;
+class QWidget;
+
+namespace office {
+
+// A long operation's progress in a window: a bar with the desk's own words for the work and a
+// "Отмена" button that stops it (the operation then throws core::Cancelled). Shown only once the
+// work takes longer than a moment.
+class ProgressWindow : public core::Progress {
+public:
+    ProgressWindow(QWidget* parent, const QString& text);
+    ~ProgressWindow() override;
+
+protected:
+    void begun(const QString& step, qint64 total) override;
+    void advanced(qint64 done) override;
+    void finished() override;
+    bool stopRequested() const override;
+
+private:
+    std::unique_ptr<QProgressDialog> m_dialog;
+    double m_scale = 1;
+};
+
+} // namespace office
