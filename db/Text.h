@@ -14,8 +14,9 @@ namespace db {
 class Text {
 public:
     Text() = default;
-    // A value shown as it is, in whatever language it came.
-    Text(QString value); // NOLINT: implicit, so a plain value stands wherever a text may
+    // A value shown as it is, in whatever language it came; implicit, so that a plain value
+    // stands wherever a text may.
+    Text(QString value);
     // `source` must outlive the text: a string literal marked with QT_TRANSLATE_NOOP("db", ...).
     explicit Text(const char* source, std::initializer_list<Text> values = {});
     // The texts one after another, `separator` (shown as it is) between them.

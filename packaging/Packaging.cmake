@@ -21,7 +21,8 @@ file(CREATE_LINK /etc/gai-exam/gai.conf ${GAI_STAGE_DIR}/program/gai.conf SYMBOL
 # The Russian manual pages (man/ru/) keep their folder in the stage.
 set(GAI_COMPRESSED)
 file(MAKE_DIRECTORY ${GAI_STAGE_DIR}/ru)
-foreach(source man/gai-exam.1 man/gai-admin.1 man/gai-office.1 man/ru/gai-exam.1 man/ru/gai-admin.1 debian/changelog)
+foreach(source man/gai-exam.1 man/gai-admin.1 man/gai-office.1 man/ru/gai-exam.1 man/ru/gai-admin.1
+               man/ru/gai-office.1 debian/changelog)
     get_filename_component(name ${source} NAME)
     string(REGEX MATCH "^man/ru/" russian ${source})
     set(compressed ${GAI_STAGE_DIR}/${name}.gz)
@@ -58,7 +59,8 @@ foreach(program GaiExam:gai-exam GaiOffice:gai-office)
 endforeach()
 install(FILES ${GAI_STAGE_DIR}/gai-exam.1.gz ${GAI_STAGE_DIR}/gai-admin.1.gz ${GAI_STAGE_DIR}/gai-office.1.gz
         DESTINATION share/man/man1)
-install(FILES ${GAI_STAGE_DIR}/ru/gai-exam.1.gz ${GAI_STAGE_DIR}/ru/gai-admin.1.gz DESTINATION share/man/ru/man1)
+install(FILES ${GAI_STAGE_DIR}/ru/gai-exam.1.gz ${GAI_STAGE_DIR}/ru/gai-admin.1.gz ${GAI_STAGE_DIR}/ru/gai-office.1.gz
+        DESTINATION share/man/ru/man1)
 install(FILES ${GAI_PACKAGE_DIR}/debian/copyright ${GAI_PACKAGE_DIR}/debian/README.Debian
               ${GAI_STAGE_DIR}/changelog.gz
         DESTINATION share/doc/gai-exam)

@@ -158,7 +158,7 @@ ls -la /usr/lib/gai-exam "$data"
 
 step "the manual pages and gai-admin in both languages"
 for page in /usr/share/man/man1/gai-exam.1.gz /usr/share/man/man1/gai-admin.1.gz \
-    /usr/share/man/ru/man1/gai-exam.1.gz /usr/share/man/ru/man1/gai-admin.1.gz; do
+    /usr/share/man/ru/man1/gai-exam.1.gz /usr/share/man/ru/man1/gai-admin.1.gz /usr/share/man/ru/man1/gai-office.1.gz; do
     [ -f "$page" ] || fail "$page is not installed"
 done
 zcat /usr/share/man/ru/man1/gai-admin.1.gz | grep -q '^\.SH ОПИСАНИЕ' || fail "the Russian gai-admin(1) is not Russian"
