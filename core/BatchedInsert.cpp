@@ -1,6 +1,7 @@
 #include "core/BatchedInsert.h"
 
 #include "core/FileOperation.h"
+#include "core/Language.h"
 
 using namespace Qt::StringLiterals;
 
@@ -12,13 +13,13 @@ try : m_inserter(database, table, columns, db::LockedError::Operation::Save), m_
 } catch (const db::LockedError&) {
     throw;
 } catch (const db::DatabaseError& e) {
-    throw OperationError(e.message());
+    throw OperationError(e.text());
 }
 
 void BatchedInsert::fail(const db::DatabaseError& error) const
 {
     throw OperationError(
-        u"cannot write %1: %2"_s.arg(m_names(m_tags.constFirst(), m_tags.constLast()), error.message()));
+        Tr::tr("cannot write %1: %2").arg(m_names(m_tags.constFirst(), m_tags.constLast()), error.translated()));
 }
 
 void BatchedInsert::add(const QVariantList& values, qint64 tag)

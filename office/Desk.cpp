@@ -1,6 +1,7 @@
 #include "office/Desk.h"
 
 #include "controls/Guard.h"
+#include "core/Language.h"
 #include "db/Session.h"
 #include "office/HallPage.h"
 #include "office/OfficeWindow.h"
@@ -25,6 +26,9 @@ HallPage* addHallPage(OfficeWindow& window, db::Session& session, const SignedIn
 
 int runDesk(db::Session& session, const QString& folder)
 {
+    // The desk speaks Russian whatever the locale, and so do the texts of core and the database
+    // layer it shows.
+    core::useLanguage(core::Language::Russian);
     SignInDialog signIn(session, folder);
     if (signIn.exec() != QDialog::Accepted)
         return 0;

@@ -119,7 +119,7 @@ HallPage::HallPage(db::Session& session, const db::Connection& connection, const
         try {
             refresh();
         } catch (const db::Error& e) {
-            m_summary->setText(u"Зал не обновлён: %1"_s.arg(e.message()));
+            m_summary->setText(u"Зал не обновлён: %1"_s.arg(e.translated()));
         }
     });
     connect(m_running, &QTableWidget::itemSelectionChanged, this, &HallPage::updateActions);
