@@ -11,6 +11,7 @@
 #include "office/OfficeWindow.h"
 
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -72,6 +73,13 @@ int rowOf(const QTableWidget* table, const QString& login)
             if (table->item(row, c) && table->item(row, c)->text() == login)
                 return row;
     return -1;
+}
+
+// The question a running exam of the login has reached as the page shows it; -1 when it shows none.
+int reached(const QTableWidget* running, const QString& login)
+{
+    const int row = rowOf(running, login);
+    return row < 0 ? -1 : running->item(row, 4)->text().section(u' ', 0, 0).toInt();
 }
 
 } // namespace
@@ -160,6 +168,33 @@ private slots:
         core::running::forget(connection, exam.key);
         QTRY_COMPARE_WITH_TIMEOUT(page.running()->rowCount(), 0, 2000);
         workstation->closeConnections();
+    }
+
+    // A workstation in a process of its own takes a ticket exam to its end: each answer it has
+    // written shows in the hall within two seconds, and so does the exam's end, with its verdict.
+    void aWorkstationProcessShowsInTheHall()
+    {
+        office::HallPage page(m_fixture->database().session(), m_fixture->connection(), m_fixture->as(u"2"_s));
+        page.refresh();
+        QProcess workstation;
+        workstation.start(QStringLiteral(GAI_TICKET_WORKSTATION),
+                          {m_fixture->database().folder(), u"sidorov"_s, u"7"_s, u"200"_s});
+        QByteArray output;
+        auto await = [&](const QByteArray& line) {
+            QTRY_VERIFY_WITH_TIMEOUT((output += workstation.readAllStandardOutput()).contains(line), 20000);
+        };
+        for (const int n : {1, 6, 12, 20}) {
+            await("ACK\tanswer\t" + QByteArray::number(n) + '\n');
+            QTRY_VERIFY_WITH_TIMEOUT(reached(page.running(), u"sidorov"_s) >= n || output.contains("ACK\trecord"),
+                                     2000);
+        }
+        await("ACK\trecord");
+        QTRY_COMPARE_WITH_TIMEOUT(page.finished()->rowCount(), 1, 2000);
+        QCOMPARE(page.running()->rowCount(), 0);
+        QCOMPARE(page.finished()->item(0, 1)->text(), u"sidorov"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(workstation.state(), QProcess::NotRunning, 10000);
+        QCOMPARE(workstation.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(workstation.exitCode(), 0);
     }
 
     // The examiner records a ticket exam whose workstation is gone: asked first, a "no" changes
