@@ -2,6 +2,7 @@
 
 #include "core/FileOperation.h"
 #include "core/ImportPreview.h"
+#include "core/Language.h"
 
 using namespace Qt::StringLiterals;
 
@@ -15,13 +16,13 @@ try : m_names(std::move(names)), m_preview(preview), m_table(table), m_columns(c
 } catch (const db::LockedError&) {
     throw;
 } catch (const db::DatabaseError& e) {
-    throw OperationError(e.message());
+    throw OperationError(e.text());
 }
 
 void BatchedInsert::fail(const db::DatabaseError& error) const
 {
     throw OperationError(
-        u"cannot write %1: %2"_s.arg(m_names(m_tags.constFirst(), m_tags.constLast()), error.message()));
+        Tr::tr("cannot write %1: %2").arg(m_names(m_tags.constFirst(), m_tags.constLast()), error.translated()));
 }
 
 void BatchedInsert::add(const QVariantList& values, qint64 tag)

@@ -104,8 +104,8 @@ const Option* TicketQuestion::option(int number) const
 
 Bank loadBank(const db::Connection& connection)
 {
-    QList<TicketQuestion> rows =
-        db::withReconnect(connection, u"Reading the tickets"_s, [&] { return readRows(connection); });
+    QList<TicketQuestion> rows = db::withReconnect(connection, db::Text(QT_TRANSLATE_NOOP("db", "Reading the tickets")),
+                                                   [&] { return readRows(connection); });
 
     // ticket -> number -> question, numbers 1 to 20 of the questions that can be asked.
     QMap<int, QMap<int, TicketQuestion>> tickets;

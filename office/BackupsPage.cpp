@@ -45,7 +45,8 @@ BackupsPage::BackupsPage(const db::Connection& connection, const QString& folder
     auto* layout = new QVBoxLayout(this);
     if (m_connection.dialect == db::Dialect::Postgres) {
         QLabel* note = textLabel(this, u"serverNote"_s, u"Копии базы на сервере"_s);
-        note->setText(serverText(m_connection.description, db::readEngineConfig(m_folder, db::officeAlias()).database));
+        note->setText(serverText(m_connection.description.translated(),
+                                 db::readEngineConfig(m_folder, db::officeAlias()).database));
         layout->addWidget(note);
         layout->addStretch(1);
         return;

@@ -269,11 +269,11 @@ bool ImportPage::run(bool preview)
     if (preview) {
         *m_seen = seen;
         m_reading->setText(readingText(seen.csvReading()));
-        m_preview->showPreview(
-            seen, outcome,
-            u"Ничего ещё не записано: «Загрузить в базу» запишет это в %1."_s.arg(m_connection.description));
+        m_preview->showPreview(seen, outcome,
+                               u"Ничего ещё не записано: «Загрузить в базу» запишет это в %1."_s.arg(
+                                   m_connection.description.translated()));
     } else {
-        m_preview->showDone(outcome, u"База: %1."_s.arg(m_connection.description));
+        m_preview->showDone(outcome, u"База: %1."_s.arg(m_connection.description.translated()));
     }
     return true;
 }

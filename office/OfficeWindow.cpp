@@ -85,7 +85,7 @@ void OfficeWindow::start()
         } catch (const db::Error& e) {
             controls::messageBoxes().showError(
                 u"Индексы журнала не созданы, журнал и отчёты на большой базе будут открываться медленнее: %1"_s.arg(
-                    e.message()));
+                    e.translated()));
         }
     }
     if (m_journal)

@@ -2,6 +2,7 @@
 
 #include "core/ImportPreview.h"
 #include "formats/Pictures.h"
+#include "formats/Problems.h"
 #include "office/ProblemsModel.h"
 #include "office/Texts.h"
 #include "office/Widgets.h"
@@ -106,8 +107,9 @@ PreviewView::PreviewView(QWidget* parent)
     m_problemsGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_problemsGrid->verticalHeader()->setDefaultSectionSize(m_problemsGrid->fontMetrics().height() + 8);
     const QFontMetrics metrics = m_problemsGrid->fontMetrics();
-    m_problemsGrid->horizontalHeader()->resizeSection(ProblemsModel::Where,
-                                                      metrics.horizontalAdvance(u"row 0000 (line 00000)"_s) + 24);
+    // As wide as the place of a record far down a file, in the words the problems use.
+    m_problemsGrid->horizontalHeader()->resizeSection(
+        ProblemsModel::Where, metrics.horizontalAdvance(formats::lineText(99999, 99990)) + 24);
     m_problemsGrid->horizontalHeader()->resizeSection(ProblemsModel::ColumnName,
                                                       metrics.horizontalAdvance(u"RightAnswer"_s) + 24);
     m_problemsGrid->horizontalHeader()->setStretchLastSection(true);

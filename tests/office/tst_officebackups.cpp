@@ -328,7 +328,7 @@ private slots:
         QVERIFY(window.backups());
         auto* note = window.backups()->findChild<QLabel*>(u"serverNote"_s);
         QVERIFY(note);
-        QCOMPARE(note->text(), office::BackupsPage::serverText(fixture.connection().description,
+        QCOMPARE(note->text(), office::BackupsPage::serverText(fixture.connection().description.translated(),
                                                                fixture.database().serverDatabase()));
         QVERIFY(note->text().contains(u"pg_dump -Fc -f gai.dump %1"_s.arg(fixture.database().serverDatabase())));
         QCOMPARE(window.backups()->findChildren<QPushButton*>(), QList<QPushButton*>());

@@ -122,7 +122,7 @@ qint64 highestKey(const TempDatabase& database, const QString& table)
 // A message names the database it refers to; each side's own is written the same here.
 QStringList sameDatabase(QStringList lines, TempDatabase& database)
 {
-    const QString description = database.session().connection(u"GAI"_s).description;
+    const QString description = database.session().connection(u"GAI"_s).description.translated();
     for (QString& line : lines)
         line.replace(description, u"<database>"_s);
     return lines;
