@@ -108,8 +108,8 @@ PreviewView::PreviewView(QWidget* parent)
     m_problemsGrid->verticalHeader()->setDefaultSectionSize(m_problemsGrid->fontMetrics().height() + 8);
     const QFontMetrics metrics = m_problemsGrid->fontMetrics();
     // As wide as the place of a record far down a file, in the words the problems use.
-    m_problemsGrid->horizontalHeader()->resizeSection(
-        ProblemsModel::Where, metrics.horizontalAdvance(formats::lineText(99999, 99990)) + 24);
+    m_problemsGrid->horizontalHeader()->resizeSection(ProblemsModel::Where,
+                                                      metrics.horizontalAdvance(formats::lineText(99999, 99990)) + 24);
     m_problemsGrid->horizontalHeader()->resizeSection(ProblemsModel::ColumnName,
                                                       metrics.horizontalAdvance(u"RightAnswer"_s) + 24);
     m_problemsGrid->horizontalHeader()->setStretchLastSection(true);
