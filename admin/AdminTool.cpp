@@ -1,6 +1,7 @@
 #include "admin/AdminTool.h"
 
 #include "admin/Command.h"
+#include "core/Language.h"
 #include "db/Errors.h"
 #include "db/Session.h"
 
@@ -17,12 +18,12 @@ constexpr int kSynopsisWidth = 22;
 
 QCommandLineOption folderOption()
 {
-    return QCommandLineOption(u"folder"_s, u"the program folder whose database to work on"_s, u"FOLDER"_s);
+    return QCommandLineOption(u"folder"_s, Tr::tr("the program folder whose database to work on"), u"FOLDER"_s);
 }
 
 QCommandLineOption helpOption()
 {
-    return QCommandLineOption({u"h"_s, u"help"_s}, u"show the commands"_s);
+    return QCommandLineOption({u"h"_s, u"help"_s}, Tr::tr("show the commands"));
 }
 
 // An option as it was written, for messages: "-h", "--append".
@@ -83,16 +84,18 @@ db::Session& CommandContext::session()
 AdminTool::AdminTool(QTextStream& out, QTextStream& err, PasswordReader readPassword, QString folder)
     : m_out(out), m_err(err), m_readPassword(std::move(readPassword)), m_folder(std::move(folder))
 {
+    // The command line speaks the user's language; every text is worded after this.
+    core::useLanguage(core::localeLanguage());
 }
 
 QString AdminTool::usage()
 {
-    QString text = u"Usage: gai-admin [--folder FOLDER] COMMAND [ARGUMENTS]\n"
-                   "\n"
-                   "Prepares the database of the exam program in FOLDER (default: the folder of gai-admin):\n"
-                   "the embedded gai.sqlite there, or the PostgreSQL database its gai.conf names.\n"
-                   "\n"
-                   "Commands:\n"_s;
+    QString text = Tr::tr("Usage: gai-admin [--folder FOLDER] COMMAND [ARGUMENTS]\n"
+                          "\n"
+                          "Prepares the database of the exam program in FOLDER (default: the folder of gai-admin):\n"
+                          "the embedded gai.sqlite there, or the PostgreSQL database its gai.conf names.\n"
+                          "\n"
+                          "Commands:\n");
     for (const Command& command : commands()) {
         text += helpEntry(command.synopsis, command.description);
         for (const QCommandLineOption& option : command.options)
@@ -120,9 +123,9 @@ int AdminTool::run(const QStringList& arguments)
         if (!parser.parse(QStringList{u"gai-admin"_s} + arguments)) {
             const QStringList unknown = parser.unknownOptionNames();
             if (!unknown.isEmpty())
-                throw BadArguments{u"unknown option %1"_s.arg(written(unknown.constFirst()))};
+                throw BadArguments{Tr::tr("unknown option %1").arg(written(unknown.constFirst()))};
             if (parser.errorText().contains(u"folder"_s))
-                throw BadArguments{u"--folder needs a folder"_s};
+                throw BadArguments{Tr::tr("--folder needs a folder")};
             throw BadArguments{parser.errorText()};
         }
         if (parser.isSet(u"help"_s)) {
@@ -134,11 +137,11 @@ int AdminTool::run(const QStringList& arguments)
         if (parser.isSet(u"folder"_s)) {
             folder = parser.value(u"folder"_s);
             if (folder.isEmpty())
-                throw BadArguments{u"--folder needs a folder"_s};
+                throw BadArguments{Tr::tr("--folder needs a folder")};
         }
         QStringList positional = parser.positionalArguments();
         if (positional.isEmpty())
-            throw BadArguments{u"no command given"_s};
+            throw BadArguments{Tr::tr("no command given")};
         const QString name = positional.takeFirst();
         const Command* command = nullptr;
         for (const Command& c : commands()) {
@@ -146,7 +149,7 @@ int AdminTool::run(const QStringList& arguments)
                 command = &c;
         }
         if (!command)
-            throw BadArguments{u"unknown command %1"_s.arg(name)};
+            throw BadArguments{Tr::tr("unknown command %1").arg(name)};
         for (const QString& option : parser.optionNames()) {
             if (option == u"folder"_s)
                 continue;
@@ -154,7 +157,7 @@ int AdminTool::run(const QStringList& arguments)
             for (const QCommandLineOption& o : command->options)
                 own = own || o.names().contains(option);
             if (!own)
-                throw BadArguments{u"%1 does not take the option %2"_s.arg(name, written(option))};
+                throw BadArguments{Tr::tr("%1 does not take the option %2").arg(name, written(option))};
         }
         CommandContext context{m_out, m_err, m_readPassword, folder, positional, parser};
         context.errorsToTerminal = m_errorsToTerminal;
@@ -162,13 +165,13 @@ int AdminTool::run(const QStringList& arguments)
         m_out.flush();
         return kOk;
     } catch (const BadArguments& e) {
-        m_err << u"gai-admin: "_s << e.message << u"\nTry gai-admin --help for the commands.\n"_s;
+        m_err << u"gai-admin: "_s << e.message << Tr::tr("\nTry gai-admin --help for the commands.\n");
         m_err.flush();
         return kBadArguments;
     } catch (const Failure& e) {
         m_err << u"gai-admin: "_s << e.message << u'\n';
     } catch (const db::Error& e) {
-        m_err << u"gai-admin: "_s << e.message() << u'\n';
+        m_err << u"gai-admin: "_s << e.translated() << u'\n';
     }
     m_out.flush();
     m_err.flush();

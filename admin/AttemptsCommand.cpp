@@ -23,7 +23,7 @@ QDate parseDate(const CommandContext& context, const QString& option)
     const QString text = context.parser.value(option);
     const QDate date = QDate::fromString(text, u"yyyy-MM-dd"_s);
     if (!date.isValid())
-        throw BadArguments{u"--%1 needs a date written YYYY-MM-DD, not \"%2\""_s.arg(option, text)};
+        throw BadArguments{Tr::tr("--%1 needs a date written YYYY-MM-DD, not \"%2\"").arg(option, text)};
     return date;
 }
 
@@ -37,16 +37,16 @@ QString localIso(const QDateTime& utc)
 void attempts(CommandContext& context)
 {
     if (!context.arguments.isEmpty())
-        throw BadArguments{u"attempts takes no arguments, only options"_s};
+        throw BadArguments{Tr::tr("attempts takes no arguments, only options")};
     const QString format = context.parser.isSet(u"format"_s) ? context.parser.value(u"format"_s) : u"table"_s;
     if (format != u"table"_s && format != u"csv"_s)
-        throw BadArguments{u"--format is table or csv, not \"%1\""_s.arg(format)};
+        throw BadArguments{Tr::tr("--format is table or csv, not \"%1\"").arg(format)};
     core::AttemptFilter filter;
     filter.login = context.parser.isSet(u"user"_s) ? context.parser.value(u"user"_s) : QString();
     filter.from = parseDate(context, u"from"_s);
     filter.to = parseDate(context, u"to"_s);
     if (filter.from.isValid() && filter.to.isValid() && filter.from > filter.to)
-        throw BadArguments{u"--from is later than --to"_s};
+        throw BadArguments{Tr::tr("--from is later than --to")};
 
     const db::Connection& c = context.connection();
     const QList<core::AttemptSummary> rows = core::listAttempts(c.database(), filter);
@@ -65,7 +65,7 @@ void attempts(CommandContext& context)
         return;
     }
     if (rows.isEmpty()) {
-        context.out << u"No attempts.\n"_s;
+        context.out << Tr::tr("No attempts.\n");
         return;
     }
     // A table without ticket exams shows what it showed before there were any.
@@ -105,13 +105,13 @@ Command attemptsCommand()
 {
     return {u"attempts"_s,
             u"attempts"_s,
-            u"list the recorded exams, newest first: when each ended (local time),\n"
-            "login, workstation, result and questions; of a ticket exam also the\n"
-            "mode, its tickets and the verdict (the result counts its 20 main questions)"_s,
-            {QCommandLineOption(u"user"_s, u"only the attempts of this login"_s, u"LOGIN"_s),
-             QCommandLineOption(u"from"_s, u"only attempts that ended on this local date or later"_s, u"DATE"_s),
-             QCommandLineOption(u"to"_s, u"only attempts that ended on this local date or earlier"_s, u"DATE"_s),
-             QCommandLineOption(u"format"_s, u"table (the default) or csv"_s, u"FORMAT"_s)},
+            Tr::tr("list the recorded exams, newest first: when each ended (local time),\n"
+                   "login, workstation, result and questions; of a ticket exam also the\n"
+                   "mode, its tickets and the verdict (the result counts its 20 main questions)"),
+            {QCommandLineOption(u"user"_s, Tr::tr("only the attempts of this login"), u"LOGIN"_s),
+             QCommandLineOption(u"from"_s, Tr::tr("only attempts that ended on this local date or later"), u"DATE"_s),
+             QCommandLineOption(u"to"_s, Tr::tr("only attempts that ended on this local date or earlier"), u"DATE"_s),
+             QCommandLineOption(u"format"_s, Tr::tr("table (the default) or csv"), u"FORMAT"_s)},
             attempts};
 }
 

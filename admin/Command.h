@@ -4,6 +4,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,12 @@ struct Connection;
 // What a command of gai-admin is made of. Each command lives in a file of its own and is listed
 // once in commands() (Commands.cpp); the tool parses the line and hands the command its part.
 namespace admin {
+
+// The translation context of gai-admin's texts for Qt Linguist (core/Language.h installs the
+// translation): Tr::tr("...").
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(admin)
+};
 
 // The command line cannot be carried out as written: exit status kBadArguments.
 struct BadArguments {

@@ -15,17 +15,22 @@ namespace {
 void copy(CommandContext& context)
 {
     if (context.arguments.size() != 1)
-        throw BadArguments{u"copy needs one SOURCE, the embedded gai.sqlite to copy from"_s};
+        throw BadArguments{Tr::tr("copy needs one SOURCE, the embedded gai.sqlite to copy from")};
     const db::Connection& target = context.connection();
     const core::DatabaseCopied copied = core::copyDatabase(target, context.arguments.at(0));
-    context.out << u"Copied %1 users and %2 questions from %3 to %4.\n"_s.arg(
-        QString::number(copied.users), QString::number(copied.questions), copied.source, target.description);
+    context.out << Tr::tr("Copied %1 and %2 from %3 to %4.\n")
+                       .arg(Tr::tr("%n user(s)", nullptr, copied.users),
+                            Tr::tr("%n question(s)", nullptr, copied.questions), copied.source,
+                            target.description.translated());
     if (copied.tickets > 0)
-        context.out << u"Copied %1 questions of the ticket bank, with their pictures.\n"_s.arg(copied.tickets);
+        context.out << Tr::tr("Copied %n question(s) of the ticket bank, with their pictures.\n", nullptr,
+                              copied.tickets);
     if (copied.attempts > 0)
-        context.out << u"Copied %1 recorded attempts with %2 answers.\n"_s.arg(copied.attempts).arg(copied.answers);
+        context.out << Tr::tr("Copied %1 with %2.\n")
+                           .arg(Tr::tr("%n recorded attempt(s)", nullptr, copied.attempts),
+                                Tr::tr("%n answer(s)", "with %n answers", copied.answers));
     if (copied.cut > 0)
-        context.out << u"Texts longer than their column, cut to its size: %1.\n"_s.arg(copied.cut);
+        context.out << Tr::tr("Texts longer than their column, cut to its size: %1.\n").arg(copied.cut);
 }
 
 } // namespace
@@ -34,9 +39,9 @@ Command copyCommand()
 {
     return {u"copy"_s,
             u"copy SOURCE"_s,
-            u"copy the users, questions, the ticket bank (with its pictures) and\n"
-            "exam records of an embedded gai.sqlite (the file, or a folder holding\n"
-            "it) into the database; its tables must be empty"_s,
+            Tr::tr("copy the users, questions, the ticket bank (with its pictures) and\n"
+                   "exam records of an embedded gai.sqlite (the file, or a folder holding\n"
+                   "it) into the database; its tables must be empty"),
             {},
             copy};
 }

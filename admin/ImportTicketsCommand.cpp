@@ -25,20 +25,20 @@ void importTickets(CommandContext& context)
     import.pictureFolder =
         context.parser.isSet(u"pictures"_s) ? context.parser.value(u"pictures"_s) : QFileInfo(import.file).path();
     if (import.pictureFolder.isEmpty())
-        throw BadArguments{u"--pictures needs a folder"_s};
+        throw BadArguments{Tr::tr("--pictures needs a folder")};
     import.append = context.parser.isSet(u"append"_s);
 
     files::runImport(context, [&] {
         const db::Connection& c = context.connection();
         Progress progress(context.out, outputIsTerminal());
         const core::TicketsImported result = core::importTickets(c, import, progress);
-        context.out << u"Imported %1 questions in %2 tickets from %3 into %4%5; %6 of them with a picture (%7 "
-                       "picture files).\n"_s.arg(result.written.questions)
-                           .arg(result.written.tickets)
-                           .arg(QDir::toNativeSeparators(import.file), c.description,
-                                result.withKeys ? u", with the keys of the file"_s : QString())
-                           .arg(result.written.pictures)
-                           .arg(result.pictureFiles);
+        context.out << Tr::tr("Imported %1 in %2 from %3 into %4%5; %6 (%7).\n")
+                           .arg(Tr::tr("%n question(s)", nullptr, result.written.questions),
+                                Tr::tr("%n ticket(s)", "in %n tickets", result.written.tickets),
+                                QDir::toNativeSeparators(import.file), c.description.translated(),
+                                result.withKeys ? Tr::tr(", with the keys of the file") : QString(),
+                                Tr::tr("%n of them with a picture", nullptr, result.written.pictures),
+                                Tr::tr("%n picture file(s)", nullptr, result.pictureFiles));
     });
 }
 
@@ -48,11 +48,11 @@ Command importTicketsCommand()
 {
     return {u"import-tickets"_s,
             u"import-tickets FILE"_s,
-            u"add the questions of the ticket exam from a CSV file (columns Ticket,\n"
-            "Number, Question, Answer1..Answer5, RightAnswer, Picture, Comment,\n"
-            "optional ID) into the ticket bank; all or nothing"_s,
+            Tr::tr("add the questions of the ticket exam from a CSV file (columns Ticket,\n"
+                   "Number, Question, Answer1..Answer5, RightAnswer, Picture, Comment,\n"
+                   "optional ID) into the ticket bank; all or nothing"),
             {QCommandLineOption(u"pictures"_s,
-                                u"the folder the Picture column names files in (default: the folder\nof FILE)"_s,
+                                Tr::tr("the folder the Picture column names files in (default: the folder\nof FILE)"),
                                 u"FOLDER"_s),
              files::appendOption(u"questions"_s), files::encodingOption(), files::problemsOption()},
             importTickets};

@@ -1,5 +1,7 @@
 #include "admin/PasswordPrompt.h"
 
+#include "admin/Command.h"
+
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -100,16 +102,16 @@ PasswordInput readPasswordFromStandardInput(const QString& login)
     if (!inputIsTerminal()) {
         QString line;
         if (!readLine(line))
-            return {{}, u"no password on standard input"_s};
+            return {{}, Tr::tr("no password on standard input")};
         return {line, {}};
     }
     bool ok = false;
-    const QString first = askSilently(u"Password for %1: "_s.arg(login), ok);
+    const QString first = askSilently(Tr::tr("Password for %1: ").arg(login), ok);
     if (!ok)
-        return {{}, u"no password typed"_s};
-    const QString second = askSilently(u"The same password again: "_s, ok);
+        return {{}, Tr::tr("no password typed")};
+    const QString second = askSilently(Tr::tr("The same password again: "), ok);
     if (!ok || first != second)
-        return {{}, u"the two passwords differ"_s};
+        return {{}, Tr::tr("the two passwords differ")};
     return {first, {}};
 }
 

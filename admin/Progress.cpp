@@ -1,5 +1,7 @@
 #include "admin/Progress.h"
 
+#include "admin/Command.h"
+
 #include <QTextStream>
 
 #ifdef Q_OS_WIN
@@ -61,7 +63,7 @@ void Progress::advanced(qint64 done)
     if (now < m_delay || (m_lastShownAt >= 0 && now - m_lastShownAt < kRedrawMs && done < m_total))
         return;
     m_lastShownAt = now;
-    const QString line = u"%1: %2 of %3"_s.arg(m_label).arg(done).arg(m_total);
+    const QString line = Tr::tr("%1: %2 of %3").arg(m_label).arg(done).arg(m_total);
     m_out << u'\r' << line.leftJustified(m_shownWidth);
     m_out.flush();
     m_shownWidth = line.size();

@@ -24,8 +24,9 @@ void importUsers(CommandContext& context)
         const db::Connection& c = context.connection();
         Progress progress(context.out, outputIsTerminal());
         const qint64 users = core::importUsers(c, import, progress);
-        context.out << u"Imported %1 users from %2 into %3; their passwords are stored as hashes.\n"_s.arg(users).arg(
-            QDir::toNativeSeparators(import.file), c.description);
+        context.out << Tr::tr("Imported %n user(s) from %1 into %2; their passwords are stored as hashes.\n", nullptr,
+                              users)
+                           .arg(QDir::toNativeSeparators(import.file), c.description.translated());
     });
 }
 
@@ -35,8 +36,8 @@ void exportUsers(CommandContext& context)
     const char delimiter = files::delimiter(context);
     const db::Connection& c = context.connection();
     const qint64 rows = core::exportUsers(c, file, delimiter);
-    context.out << u"Exported %1 users from %2 to %3 (without passwords).\n"_s.arg(rows).arg(
-        c.description, QDir::toNativeSeparators(file));
+    context.out << Tr::tr("Exported %n user(s) from %1 to %2 (without passwords).\n", nullptr, rows)
+                       .arg(c.description.translated(), QDir::toNativeSeparators(file));
 }
 
 } // namespace
@@ -45,8 +46,8 @@ Command exportUsersCommand()
 {
     return {u"export-users"_s,
             u"export-users FILE"_s,
-            u"write the users to a CSV file: login, group, access, attempts,\n"
-            "best result; never a password or its hash"_s,
+            Tr::tr("write the users to a CSV file: login, group, access, attempts,\n"
+                   "best result; never a password or its hash"),
             {files::delimiterOption()},
             exportUsers};
 }
@@ -55,8 +56,8 @@ Command importUsersCommand()
 {
     return {u"import-users"_s,
             u"import-users FILE"_s,
-            u"add the users of a CSV file (columns NameU, PassU, GroupU, optional\n"
-            "DostupU, TriesU, BestU); passwords are stored as hashes; all or nothing"_s,
+            Tr::tr("add the users of a CSV file (columns NameU, PassU, GroupU, optional\n"
+                   "DostupU, TriesU, BestU); passwords are stored as hashes; all or nothing"),
             {files::appendOption(u"users"_s), files::encodingOption(), files::problemsOption()},
             importUsers};
 }

@@ -15,11 +15,12 @@ void showException(const std::exception_ptr& error) noexcept
     try {
         std::rethrow_exception(error);
     } catch (const db::Error& e) {
-        message = e.message();
+        // The kind and details of a database error, worded in the language of the windows.
+        message = e.translated();
     } catch (const std::exception& e) {
         message = QString::fromUtf8(e.what());
     } catch (...) {
-        message = u"Unknown error"_s;
+        message = u"Неизвестная ошибка"_s;
     }
     try {
         messageBoxes().showError(errorDisplayText(message));

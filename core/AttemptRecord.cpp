@@ -207,7 +207,7 @@ qint64 recordAttempt(db::Query& user, const db::Connection& connection, const At
     };
     for (int tryNumber = 1;; ++tryNumber) {
         try {
-            return db::withReconnect(connection, u"Recording the exam"_s, recordOnce);
+            return db::withReconnect(connection, db::Text(QT_TRANSLATE_NOOP("db", "Recording the exam")), recordOnce);
         } catch (const db::ServerUnreachableError&) {
             throw; // the server is away: nothing more is asked of it now
         } catch (const db::ConflictError&) {
@@ -229,7 +229,7 @@ qint64 recordAttempt(db::Query& user, const db::Connection& connection, const At
 qint64 recordAttemptOfNobody(const db::Connection& connection, const Attempt& attempt, qint64 userId,
                              const QString& login)
 {
-    return db::withReconnect(connection, u"Recording the exam"_s, [&]() -> qint64 {
+    return db::withReconnect(connection, db::Text(QT_TRANSLATE_NOOP("db", "Recording the exam")), [&]() -> qint64 {
         const QSqlDatabase database = connection.database();
         if (const qint64 found = findAttempt(database, attempt.key))
             return found;
@@ -244,7 +244,7 @@ qint64 recordAttemptOfNobody(const db::Connection& connection, const Attempt& at
 
 qint64 recordedAttempt(const db::Connection& connection, const QString& key)
 {
-    return db::withReconnect(connection, u"Reading the exam records"_s,
+    return db::withReconnect(connection, db::Text(QT_TRANSLATE_NOOP("db", "Reading the exam records")),
                              [&] { return findAttempt(connection.database(), key); });
 }
 

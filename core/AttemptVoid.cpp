@@ -2,6 +2,7 @@
 
 #include "core/AttemptRecord.h"
 #include "core/FileOperation.h"
+#include "core/Language.h"
 #include "db/RecordGuard.h"
 #include "db/RecordsSchema.h"
 #include "db/Session.h"
@@ -33,7 +34,7 @@ QString whoIsVoiding(const db::Connection& connection)
 QString voidAttempt(const db::Connection& connection, qint64 attemptId, const QString& reason)
 {
     if (reason.trimmed().isEmpty())
-        throw OperationError(u"a void needs its reason"_s);
+        throw OperationError(Tr::tr("a void needs its reason"));
     const QSqlDatabase database = connection.database();
     db::sql::Transaction transaction(database);
     QSqlQuery attempt = db::sql::exec(
@@ -42,9 +43,9 @@ QString voidAttempt(const db::Connection& connection, qint64 attemptId, const QS
             .arg(quoteIdentifier(db::records::attemptsTable()), quoteIdentifier(db::records::voidsTable())),
         {attemptId}, db::LockedError::Operation::Read);
     if (!attempt.next())
-        throw OperationError(u"no attempt %1"_s.arg(attemptId));
+        throw OperationError(Tr::tr("no attempt %1").arg(attemptId));
     if (!attempt.value(1).isNull())
-        throw OperationError(u"attempt %1 is voided already"_s.arg(attemptId));
+        throw OperationError(Tr::tr("attempt %1 is voided already").arg(attemptId));
     attempt.finish();
     const QString by = whoIsVoiding(connection);
     db::sql::exec(database,

@@ -1,5 +1,6 @@
 #include "core/Backup.h"
 
+#include "core/Language.h"
 #include "db/EngineConfig.h"
 #include "db/Schema.h"
 #include "db/Session.h"
@@ -30,7 +31,8 @@ public:
         if (rc != SQLITE_OK) {
             // A failed open still hands out a connection, and no destructor runs after a throw
             // from here: it is closed before the error leaves.
-            const OperationError failure(u"cannot open %1: %2"_s.arg(QDir::toNativeSeparators(m_path), engineText()));
+            const OperationError failure(
+                Tr::tr("cannot open %1: %2").arg(QDir::toNativeSeparators(m_path), engineText()));
             sqlite3_close(m_db);
             m_db = nullptr;
             throw failure;
@@ -45,7 +47,7 @@ public:
     QString path() const { return m_path; }
 
     // The engine's own words for the last error on this connection.
-    QString engineText() const { return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : u"out of memory"_s; }
+    QString engineText() const { return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : Tr::tr("out of memory"); }
     int errorCode() const { return m_db ? sqlite3_errcode(m_db) : SQLITE_NOMEM; }
 
     [[noreturn]] void fail(const QString& what) const
@@ -59,14 +61,14 @@ public:
         sqlite3_stmt* statement = nullptr;
         const QByteArray text = sql.toUtf8();
         if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK)
-            fail(u"cannot read"_s);
+            fail(Tr::tr("cannot read"));
         QStringList values;
         int rc = SQLITE_ROW;
         while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
             values.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))));
         sqlite3_finalize(statement);
         if (rc != SQLITE_DONE)
-            fail(u"cannot read"_s);
+            fail(Tr::tr("cannot read"));
         return values;
     }
 
@@ -75,7 +77,7 @@ public:
     {
         const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) & 0xff;
         if (rc != SQLITE_OK && std::find(accepted.begin(), accepted.end(), rc) == accepted.end())
-            fail(u"cannot change"_s);
+            fail(Tr::tr("cannot change"));
         return rc;
     }
 
@@ -90,7 +92,7 @@ void copyDatabase(const SqliteFile& from, const SqliteFile& to)
 {
     sqlite3_backup* backup = sqlite3_backup_init(to.handle(), "main", from.handle(), "main");
     if (!backup)
-        to.fail(u"cannot write"_s);
+        to.fail(Tr::tr("cannot write"));
     int rc = SQLITE_OK;
     do {
         rc = sqlite3_backup_step(backup, -1);
@@ -100,8 +102,8 @@ void copyDatabase(const SqliteFile& from, const SqliteFile& to)
     sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE) {
         if (to.errorCode() != SQLITE_OK)
-            to.fail(u"cannot write"_s);
-        from.fail(u"cannot read"_s);
+            to.fail(Tr::tr("cannot write"));
+        from.fail(Tr::tr("cannot read"));
     }
 }
 
@@ -119,12 +121,12 @@ QString foreignness(const SqliteFile& file)
     for (const db::schema::Table* table : db::schema::tables()) {
         const QStringList present = file.column(u"SELECT name FROM pragma_table_info('%1')"_s.arg(table->name));
         if (present.isEmpty()) {
-            missing.append(u"the table %1"_s.arg(table->name));
+            missing.append(Tr::tr("the table %1").arg(table->name));
             continue;
         }
         for (const db::schema::Column& column : table->columns) {
             if (!present.contains(column.name, Qt::CaseInsensitive))
-                missing.append(u"the column %1.%2"_s.arg(table->name, column.name));
+                missing.append(Tr::tr("the column %1.%2").arg(table->name, column.name));
         }
     }
     return missing.join(u", "_s);
@@ -132,8 +134,9 @@ QString foreignness(const SqliteFile& file)
 
 QString countsOf(const SqliteFile& file)
 {
-    return u"%1 users, %2 questions"_s.arg(file.column(u"SELECT COUNT(*) FROM UsersU"_s).value(0),
-                                           file.column(u"SELECT COUNT(*) FROM Questions"_s).value(0));
+    const int users = file.column(u"SELECT COUNT(*) FROM UsersU"_s).value(0).toInt();
+    const int questions = file.column(u"SELECT COUNT(*) FROM Questions"_s).value(0).toInt();
+    return Tr::tr("%1, %2").arg(Tr::tr("%n user(s)", nullptr, users), Tr::tr("%n question(s)", nullptr, questions));
 }
 
 // The embedded database of the folder's alias. The server's database is the server's to copy:
@@ -143,10 +146,10 @@ QString embeddedFile(const QString& folder, const QString& command)
     const db::EngineConfig config = db::readEngineConfig(folder, db::officeAlias());
     if (config.driver == db::EngineConfig::Driver::Postgres)
         throw OperationError(
-            u"the database of %1 is on a PostgreSQL server (%2): gai-admin %3 copies only the embedded "
-            "database. Use the server's tools instead: pg_dump -Fc -f gai.dump DATABASE to back it up, "
-            "pg_restore --clean -d DATABASE gai.dump to restore it. Nothing was done."_s.arg(
-                QDir::toNativeSeparators(folder), config.description(), command));
+            Tr::tr("the database of %1 is on a PostgreSQL server (%2): gai-admin %3 copies only the embedded "
+                   "database. Use the server's tools instead: pg_dump -Fc -f gai.dump DATABASE to back it up, "
+                   "pg_restore --clean -d DATABASE gai.dump to restore it. Nothing was done.")
+                .arg(QDir::toNativeSeparators(folder), config.description().translated(), command));
     return QDir(folder).filePath(db::Session::embeddedFileName());
 }
 
@@ -158,7 +161,7 @@ void sealAndCheck(const SqliteFile& copy)
     const QString problems = integrityProblems(copy);
     if (!problems.isEmpty())
         throw OperationError(
-            u"the copy %1 failed the integrity check: %2"_s.arg(QDir::toNativeSeparators(copy.path()), problems));
+            Tr::tr("the copy %1 failed the integrity check: %2").arg(QDir::toNativeSeparators(copy.path()), problems));
 }
 
 } // namespace
@@ -167,9 +170,9 @@ BackupTaken backupDatabase(const QString& folder, const QString& target)
 {
     const QString database = embeddedFile(folder, u"backup"_s);
     if (!QFileInfo::exists(database))
-        throw OperationError(u"there is no database to back up: %1"_s.arg(QDir::toNativeSeparators(database)));
+        throw OperationError(Tr::tr("there is no database to back up: %1").arg(QDir::toNativeSeparators(database)));
     if (QFileInfo(target).exists() || QFileInfo(target).isSymLink())
-        throw OperationError(u"%1 exists already; name a new file"_s.arg(QDir::toNativeSeparators(target)));
+        throw OperationError(Tr::tr("%1 exists already; name a new file").arg(QDir::toNativeSeparators(target)));
 
     // Written under a name of its own and renamed when sound, so FILE never names half a copy.
     const QString partial = target + u".partial"_s;
@@ -189,7 +192,7 @@ BackupTaken backupDatabase(const QString& folder, const QString& target)
     QFile::setPermissions(partial, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
     if (!QFile::rename(partial, target)) {
         QFile::remove(partial);
-        throw OperationError(u"cannot write %1"_s.arg(QDir::toNativeSeparators(target)));
+        throw OperationError(Tr::tr("cannot write %1").arg(QDir::toNativeSeparators(target)));
     }
     return {QDir::toNativeSeparators(database), counts};
 }
@@ -198,7 +201,7 @@ BackupRestored restoreDatabase(const QString& folder, const QString& source)
 {
     embeddedFile(folder, u"restore"_s);
     if (!QFileInfo(source).isFile())
-        throw OperationError(u"there is no file %1"_s.arg(QDir::toNativeSeparators(source)));
+        throw OperationError(Tr::tr("there is no file %1").arg(QDir::toNativeSeparators(source)));
 
     // The copy is judged before the database is touched.
     const SqliteFile copy(source, SQLITE_OPEN_READONLY, kBusyTimeoutMs);
@@ -206,16 +209,16 @@ BackupRestored restoreDatabase(const QString& folder, const QString& source)
     try {
         problems = integrityProblems(copy);
     } catch (const OperationError& e) {
-        problems = e.message();
+        problems = e.translated();
     }
     if (!problems.isEmpty())
-        throw OperationError(u"%1 is damaged or not a database: %2. The database was not changed."_s.arg(
-            QDir::toNativeSeparators(source), problems));
+        throw OperationError(Tr::tr("%1 is damaged or not a database: %2. The database was not changed.")
+                                 .arg(QDir::toNativeSeparators(source), problems));
     const QString foreign = foreignness(copy);
     if (!foreign.isEmpty())
         throw OperationError(
-            u"%1 is not a database of the exam program: it lacks %2. The database was not changed."_s.arg(
-                QDir::toNativeSeparators(source), foreign));
+            Tr::tr("%1 is not a database of the exam program: it lacks %2. The database was not changed.")
+                .arg(QDir::toNativeSeparators(source), foreign));
 
     // The real file, where an installed program's folder holds only a link to it: the replaced
     // copy is kept beside the real file, among the data.
@@ -237,8 +240,9 @@ BackupRestored restoreDatabase(const QString& folder, const QString& source)
         const int rc = file->exec(u"BEGIN EXCLUSIVE"_s, {SQLITE_BUSY, SQLITE_NOTADB});
         if (rc == SQLITE_BUSY)
             throw OperationError(
-                u"the database %1 is open in a program (gai-exam or gai-admin): close every program that uses "
-                "it, then restore again. The database was not changed."_s.arg(QDir::toNativeSeparators(database)));
+                Tr::tr("the database %1 is open in a program (gai-exam or gai-admin): close every program that uses "
+                       "it, then restore again. The database was not changed.")
+                    .arg(QDir::toNativeSeparators(database)));
         if (rc == SQLITE_NOTADB)
             return std::unique_ptr<SqliteFile>();
         file->exec(u"COMMIT"_s);
@@ -250,18 +254,18 @@ BackupRestored restoreDatabase(const QString& folder, const QString& source)
         // be using it. Its bytes are kept; the file itself is emptied rather than replaced, so it
         // keeps its owner and rights; its log files belong to what was there and go.
         if (!QFile::copy(database, kept))
-            throw OperationError(u"cannot keep the damaged database %1 as %2. The database was not changed."_s.arg(
-                QDir::toNativeSeparators(database), QDir::toNativeSeparators(kept)));
+            throw OperationError(Tr::tr("cannot keep the damaged database %1 as %2. The database was not changed.")
+                                     .arg(QDir::toNativeSeparators(database), QDir::toNativeSeparators(kept)));
         QFile::setPermissions(kept, QFile::permissions(database));
         QFile emptied(database);
         if (!emptied.resize(0))
-            throw OperationError(u"cannot empty the damaged database %1: %2"_s.arg(QDir::toNativeSeparators(database),
-                                                                                   emptied.errorString()));
+            throw OperationError(Tr::tr("cannot empty the damaged database %1: %2")
+                                     .arg(QDir::toNativeSeparators(database), emptied.errorString()));
         QFile::remove(database + u"-wal"_s);
         QFile::remove(database + u"-shm"_s);
         live = lock();
         if (!live)
-            throw OperationError(u"cannot open %1 after emptying it"_s.arg(QDir::toNativeSeparators(database)));
+            throw OperationError(Tr::tr("cannot open %1 after emptying it").arg(QDir::toNativeSeparators(database)));
     } else if (existed) {
         try {
             const SqliteFile replaced(kept, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, 0);
@@ -272,8 +276,8 @@ BackupRestored restoreDatabase(const QString& folder, const QString& source)
             // held keeps every writer out meanwhile.
             QFile::remove(kept);
             if (!QFile::copy(database, kept))
-                throw OperationError(u"cannot keep the database %1 as %2. The database was not changed."_s.arg(
-                    QDir::toNativeSeparators(database), QDir::toNativeSeparators(kept)));
+                throw OperationError(Tr::tr("cannot keep the database %1 as %2. The database was not changed.")
+                                         .arg(QDir::toNativeSeparators(database), QDir::toNativeSeparators(kept)));
         }
         QFile::setPermissions(kept, QFile::permissions(database));
     } else {
@@ -290,8 +294,8 @@ BackupRestored restoreDatabase(const QString& folder, const QString& source)
     copyDatabase(copy, *live);
     const QString after = integrityProblems(*live);
     if (!after.isEmpty())
-        throw OperationError(u"the restored database %1 failed the integrity check: %2"_s.arg(
-            QDir::toNativeSeparators(database), after));
+        throw OperationError(Tr::tr("the restored database %1 failed the integrity check: %2")
+                                 .arg(QDir::toNativeSeparators(database), after));
     return {QDir::toNativeSeparators(database), countsOf(*live),
             kept.isEmpty() ? QString() : QDir::toNativeSeparators(kept)};
 }

@@ -1,5 +1,6 @@
 #include "core/BankEdits.h"
 
+#include "core/Language.h"
 #include "core/QuestionChecks.h"
 #include "core/TicketImport.h"
 #include "db/Errors.h"
@@ -29,7 +30,11 @@ namespace core::bankedit {
 
 namespace {
 
-const QString kBank = u"the ticket bank"_s;
+// Where a place is taken, after "in" in the import's words.
+QString inTheBank()
+{
+    return Tr::tr("the ticket bank");
+}
 
 // The question as a file's row, for the import's checks.
 Row rowOf(const Question& question)
@@ -119,7 +124,7 @@ qint64 writeQuestion(const db::Connection& connection, const Question& original,
         if (rows::at(database, edited.ticket, edited.number))
             taken.insert(formats::tickets::place(edited.ticket, edited.number));
         Problems problems;
-        checkPlacesFree({placed}, taken, kBank, problems);
+        checkPlacesFree({placed}, taken, inTheBank(), problems);
         if (!problems.isEmpty())
             throw Refused(problems);
         const db::rowsql::Statement insert = db::rowsql::insertReturningKey(rows::table(), row, allBut(columns::ID));
@@ -142,13 +147,13 @@ qint64 writeQuestion(const db::Connection& connection, const Question& original,
 void requireStored(const Question& question)
 {
     if (question.stored.isEmpty())
-        throw OperationError(u"%1 holds no question"_s.arg(placeText(question.ticket, question.number)));
+        throw OperationError(Tr::tr("%1 holds no question").arg(placeText(question.ticket, question.number)));
 }
 
 } // namespace
 
 Refused::Refused(Problems problems)
-    : OperationError(u"nothing was written:\n"_s + problems.report()), m_problems(std::move(problems))
+    : OperationError(Tr::tr("nothing was written:") + u'\n' + problems.report()), m_problems(std::move(problems))
 {
 }
 
@@ -193,14 +198,15 @@ Saved save(const db::Connection& connection, const Question& original, const Que
     Problems problems;
     check(edited, problems);
     if (!edited.picture.isEmpty() && edited.picture != original.picture) {
-        const QString name = edited.pictureFile.isEmpty() ? u"the picture"_s : QFileInfo(edited.pictureFile).fileName();
+        const QString name =
+            edited.pictureFile.isEmpty() ? Tr::tr("the picture") : QFileInfo(edited.pictureFile).fileName();
         const QString why = formats::pictures::problem(name, formats::pictures::check(edited.picture));
         if (!why.isEmpty())
             problems.add(placeText(edited.ticket, edited.number), formats::tickets::pictureColumn(), why);
     }
     if (!original.stored.isEmpty() && (edited.ticket != original.ticket || edited.number != original.number))
         problems.add(placeText(edited.ticket, edited.number),
-                     u"a save keeps the question in its place; a move takes it elsewhere"_s);
+                     Tr::tr("a save keeps the question in its place; a move takes it elsewhere"));
     if (!problems.isEmpty())
         throw Refused(problems);
 
@@ -219,11 +225,13 @@ Saved save(const db::Connection& connection, const Question& original, const Que
             throw db::ConflictError();
         return write();
     };
-    const qint64 key = db::withReconnect(connection, u"Saving the question"_s, write, writeUnlessWritten);
+    const qint64 key = db::withReconnect(connection, db::Text(QT_TRANSLATE_NOOP("db", "Saving the question")), write,
+                                         writeUnlessWritten);
 
     Saved saved;
-    const std::optional<Question> now = db::withReconnect(connection, u"Reading the tickets"_s,
-                                                          [&] { return rows::withKey(connection.database(), key); });
+    const std::optional<Question> now =
+        db::withReconnect(connection, db::Text(QT_TRANSLATE_NOOP("db", "Reading the tickets")),
+                          [&] { return rows::withKey(connection.database(), key); });
     if (!now)
         throw db::ConflictError();
     saved.question = *now;
@@ -251,7 +259,7 @@ QStringList remove(const db::Connection& connection, const Question& original)
             throw db::ConflictError();
         erase();
     };
-    db::withReconnect(connection, u"Deleting the question"_s, erase, eraseUnlessErased);
+    db::withReconnect(connection, db::Text(QT_TRANSLATE_NOOP("db", "Deleting the question")), erase, eraseUnlessErased);
     return blockWarnings(connection, {original.ticket});
 }
 
@@ -274,7 +282,7 @@ Saved move(const db::Connection& connection, const Question& original, int ticke
         const std::optional<Question> occupant = rows::at(database, ticket, number);
         if (occupant && !swap) {
             Problems taken;
-            checkPlacesFree({target}, {formats::tickets::place(ticket, number)}, kBank, taken);
+            checkPlacesFree({target}, {formats::tickets::place(ticket, number)}, inTheBank(), taken);
             throw PlaceTaken(taken, *occupant);
         }
         // The two trade places through a ticket no question holds: no place is ever held twice.
@@ -306,9 +314,10 @@ Saved move(const db::Connection& connection, const Question& original, int ticke
             throw db::ConflictError();
         write();
     };
-    db::withReconnect(connection, u"Moving the question"_s, write, writeUnlessWritten);
-    const std::optional<Question> now = db::withReconnect(
-        connection, u"Reading the tickets"_s, [&] { return rows::withKey(connection.database(), original.id); });
+    db::withReconnect(connection, db::Text(QT_TRANSLATE_NOOP("db", "Moving the question")), write, writeUnlessWritten);
+    const std::optional<Question> now =
+        db::withReconnect(connection, db::Text(QT_TRANSLATE_NOOP("db", "Reading the tickets")),
+                          [&] { return rows::withKey(connection.database(), original.id); });
     if (!now)
         throw db::ConflictError();
     saved.question = *now;
@@ -320,7 +329,7 @@ Saved move(const db::Connection& connection, const Question& original, int ticke
 QStringList blockWarnings(const db::Connection& connection, const QList<int>& tickets)
 {
     QList<Row> rows;
-    db::withReconnect(connection, u"Reading the tickets"_s, [&] {
+    db::withReconnect(connection, db::Text(QT_TRANSLATE_NOOP("db", "Reading the tickets")), [&] {
         rows.clear();
         for (int ticket : tickets) {
             QSqlQuery q = db::sql::exec(

@@ -19,7 +19,7 @@ Overview readOverview(const db::Connection& connection)
     // The exam's own reading of the bank decides which blocks are whole.
     const tickets::Bank bank = tickets::loadBank(connection, tickets::Pictures::Leave);
     QMap<int, TicketState> states;
-    db::withReconnect(connection, u"Reading the tickets"_s, [&] {
+    db::withReconnect(connection, db::Text(QT_TRANSLATE_NOOP("db", "Reading the tickets")), [&] {
         states.clear();
         QSqlQuery q = db::sql::exec(
             connection.database(),

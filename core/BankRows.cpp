@@ -1,5 +1,6 @@
 #include "core/BankRows.h"
 
+#include "core/Language.h"
 #include "core/QuestionChecks.h"
 #include "db/Errors.h"
 #include "db/Reconnect.h"
@@ -20,18 +21,18 @@ namespace core::bankedit {
 
 QString placeText(int ticket, int number)
 {
-    return u"ticket %1, number %2"_s.arg(ticket).arg(number);
+    return Tr::tr("ticket %1, number %2").arg(ticket).arg(number);
 }
 
 QList<Question> readTicket(const db::Connection& connection, int ticket)
 {
-    return db::withReconnect(connection, u"Reading the tickets"_s,
+    return db::withReconnect(connection, db::Text(QT_TRANSLATE_NOOP("db", "Reading the tickets")),
                              [&] { return rows::read(connection.database(), u"t.\"Ticket\" = ?"_s, {ticket}); });
 }
 
 std::optional<Question> readQuestion(const db::Connection& connection, qint64 id)
 {
-    return db::withReconnect(connection, u"Reading the tickets"_s,
+    return db::withReconnect(connection, db::Text(QT_TRANSLATE_NOOP("db", "Reading the tickets")),
                              [&] { return rows::withKey(connection.database(), id); });
 }
 

@@ -1,6 +1,7 @@
 #include "core/BankTickets.h"
 
 #include "core/BankEdits.h"
+#include "core/Language.h"
 #include "db/Errors.h"
 #include "db/Reconnect.h"
 #include "db/Session.h"
@@ -25,10 +26,10 @@ int copyTicket(const db::Connection& connection, int from, int to)
 {
     Problems problems;
     Row row;
-    row.question.origin = u"ticket %1"_s.arg(to);
+    row.question.origin = Tr::tr("ticket %1").arg(to);
     formats::tickets::readPlace(row, QString::number(to), u"1"_s, problems);
     if (from == to)
-        problems.add(row.question.origin, u"a ticket is copied into another one"_s);
+        problems.add(row.question.origin, Tr::tr("a ticket is copied into another one"));
     if (!problems.isEmpty())
         throw Refused(problems);
 
@@ -41,8 +42,9 @@ int copyTicket(const db::Connection& connection, int from, int to)
         const QSqlDatabase database = connection.database();
         db::sql::Transaction transaction(database);
         if (const int held = rows::countIn(database, to); held > 0)
-            refuse(u"ticket %1 holds %2 questions already; a ticket is copied into one that holds none"_s.arg(to).arg(
-                held));
+            refuse(Tr::tr("ticket %1 holds %n question(s) already; a ticket is copied into one that holds none",
+                          nullptr, held)
+                       .arg(to));
         QStringList names = db::tickets::columns().mid(columns::Number);
         const QString list = [&] {
             QStringList quoted;
@@ -58,7 +60,7 @@ int copyTicket(const db::Connection& connection, int from, int to)
                           {to, from}, LockedError::Operation::Save)
                 .numRowsAffected();
         if (copied == 0)
-            refuse(u"ticket %1 holds no questions to copy"_s.arg(from));
+            refuse(Tr::tr("ticket %1 holds no questions to copy").arg(from));
         transaction.commit();
         return copied;
     };
@@ -69,13 +71,14 @@ int copyTicket(const db::Connection& connection, int from, int to)
         const int there = rows::countIn(database, to);
         return there > 0 && there == rows::countIn(database, from) ? there : write();
     };
-    return db::withReconnect(connection, u"Copying the ticket"_s, write, writeUnlessWritten);
+    return db::withReconnect(connection, db::Text(QT_TRANSLATE_NOOP("db", "Copying the ticket")), write,
+                             writeUnlessWritten);
 }
 
 int removeTicket(const db::Connection& connection, int ticket)
 {
     // Run again after a lost answer, it removes what is left: nothing, when it went through.
-    return db::withReconnect(connection, u"Deleting the ticket"_s, [&] {
+    return db::withReconnect(connection, db::Text(QT_TRANSLATE_NOOP("db", "Deleting the ticket")), [&] {
         const QSqlDatabase database = connection.database();
         db::sql::Transaction transaction(database);
         QSqlQuery shown = db::sql::exec(

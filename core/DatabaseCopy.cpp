@@ -1,5 +1,6 @@
 #include "core/DatabaseCopy.h"
 
+#include "core/Language.h"
 #include "db/RecordsSchema.h"
 #include "db/Schema.h"
 #include "db/SchemaSql.h"
@@ -67,7 +68,7 @@ qint64 copyRows(const QSqlDatabase& from, const QSqlDatabase& to, const QString&
     const QString where = condition.isEmpty() ? QString() : u" WHERE "_s + condition;
     if (!read.exec(
             u"SELECT %1 FROM %2%3 ORDER BY %4"_s.arg(columns.join(u", "_s), quoteIdentifier(table), where, order)))
-        throw OperationError(u"Cannot read table %1: %2"_s.arg(table, engineText(read)));
+        throw OperationError(Tr::tr("Cannot read table %1: %2").arg(table, engineText(read)));
     QSqlQuery write(to);
     if (!write.prepare(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(quoteIdentifier(table), columns.join(u", "_s),
                                                                 QStringList(columns.size(), u"?"_s).join(u", "_s))))
@@ -82,11 +83,11 @@ qint64 copyRows(const QSqlDatabase& from, const QSqlDatabase& to, const QString&
         }
         if (!write.exec())
             throw OperationError(
-                u"Cannot copy row %1 of table %2: %3"_s.arg(read.value(0).toString(), table, engineText(write)));
+                Tr::tr("Cannot copy row %1 of table %2: %3").arg(read.value(0).toString(), table, engineText(write)));
         ++rows;
     }
     if (read.lastError().isValid())
-        throw OperationError(u"Cannot read table %1: %2"_s.arg(table, engineText(read)));
+        throw OperationError(Tr::tr("Cannot read table %1: %2").arg(table, engineText(read)));
     return rows;
 }
 
@@ -112,7 +113,7 @@ qint64 copyTable(const QSqlDatabase& from, const QSqlDatabase& to, const db::sch
     QStringList names;
     for (const db::schema::Column& c : table.columns) {
         if (record.indexOf(c.name) < 0)
-            throw OperationError(u"Cannot read table %1: it has no column %2"_s.arg(table.name, c.name));
+            throw OperationError(Tr::tr("Cannot read table %1: it has no column %2").arg(table.name, c.name));
         names.append(c.name);
     }
     return copyRows(from, to, table.name, names, quoteIdentifier(table.columns.at(db::schema::kKeyColumn).name),
@@ -158,7 +159,7 @@ void copyRecords(const QSqlDatabase& from, const QSqlDatabase& to, db::Dialect d
     const QString answers = db::records::answersTable();
     if (const qint64 held = db::sql::countRows(to, attempts); held != 0)
         throw OperationError(
-            u"the database already holds %1 recorded attempts: copy only into empty tables"_s.arg(held));
+            Tr::tr("the database already holds %n recorded attempt(s): copy only into empty tables", nullptr, held));
     if (!db::sql::tableExists(from, db::Dialect::Sqlite, attempts) ||
         !db::sql::tableExists(from, db::Dialect::Sqlite, answers))
         return;
@@ -179,7 +180,8 @@ qint64 copyTicketBank(const QSqlDatabase& from, const QSqlDatabase& to, db::Dial
     const QString pictures = db::tickets::picturesTable();
     if (const qint64 held = db::sql::countRows(to, questions); held != 0)
         throw OperationError(
-            u"the database already holds %1 questions of the ticket bank: copy only into empty tables"_s.arg(held));
+            Tr::tr("the database already holds %n question(s) of the ticket bank: copy only into empty tables", nullptr,
+                   held));
     if (db::tickets::hasQuestionDetails(from, db::Dialect::Sqlite))
         return db::tickets::copyQuestionDetails(from, to, dialect, {});
     if (!db::sql::tableExists(from, db::Dialect::Sqlite, questions))
@@ -217,28 +219,29 @@ DatabaseCopied copyDatabase(const db::Connection& target, const QString& source)
     DatabaseCopied copied;
     copied.source = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
     if (!QFileInfo(file).isFile())
-        throw OperationError(u"no embedded database to copy from at %1"_s.arg(copied.source));
+        throw OperationError(Tr::tr("no embedded database to copy from at %1").arg(copied.source));
 
     QSqlDatabase to = target.database();
     if (target.dialect == db::Dialect::Sqlite &&
         QFileInfo(file).canonicalFilePath() == QFileInfo(to.databaseName()).canonicalFilePath())
-        throw OperationError(u"%1 is the database to copy into itself"_s.arg(copied.source));
-    db::schema::createMissingTables(to, target.dialect, u"Database: %1"_s.arg(target.description));
+        throw OperationError(Tr::tr("%1 is the database to copy into itself").arg(copied.source));
+    db::schema::createMissingTables(to, target.dialect, target.context());
 
     const Source from(file);
     if (!from.error().isEmpty())
-        throw OperationError(u"Cannot open %1: %2"_s.arg(copied.source, from.error()));
+        throw OperationError(Tr::tr("Cannot open %1: %2").arg(copied.source, from.error()));
     QStringList missing;
     for (const db::schema::Table* table : db::schema::missingTables(from.database(), db::Dialect::Sqlite))
         missing.append(table->name);
     if (!missing.isEmpty())
-        throw OperationError(u"%1 has no table %2"_s.arg(copied.source, missing.join(u" and "_s)));
+        throw OperationError(Tr::tr("%1 has no table %2").arg(copied.source, missing.join(Tr::tr(" and "))));
 
     const qint64 users = db::sql::countRows(to, db::schema::usersTable().name);
     const qint64 questions = db::sql::countRows(to, db::schema::questionsTable().name);
     if (users != 0 || questions != 0)
-        throw OperationError(u"%1 already holds %2 users and %3 questions: copy only into empty tables"_s.arg(
-            target.description, QString::number(users), QString::number(questions)));
+        throw OperationError(Tr::tr("%1 already holds %2 and %3: copy only into empty tables")
+                                 .arg(target.description.translated(), Tr::tr("%n user(s)", nullptr, users),
+                                      Tr::tr("%n question(s)", nullptr, questions)));
 
     db::sql::Transaction transaction(to);
     copied.users = copyTable(from.database(), to, db::schema::usersTable(), copied.cut);

@@ -1,5 +1,7 @@
 #include "core/FileOperation.h"
 
+#include "core/Language.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,12 +11,13 @@ using namespace Qt::StringLiterals;
 namespace core {
 
 ImportRefused::ImportRefused(QString file, formats::Problems problems)
-    : OperationError(u"nothing was imported from %1:\n%2"_s.arg(QDir::toNativeSeparators(file), problems.report())),
+    : OperationError(
+          Tr::tr("nothing was imported from %1:\n%2").arg(QDir::toNativeSeparators(file), problems.report())),
       m_file(std::move(file)), m_problems(std::move(problems))
 {
 }
 
-Cancelled::Cancelled() : OperationError(u"cancelled; nothing was written"_s) {}
+Cancelled::Cancelled() : OperationError(Tr::tr("cancelled; nothing was written")) {}
 
 void Progress::update(qint64 done)
 {
@@ -43,8 +46,9 @@ QByteArray readFile(const QString& file)
     QFile f(file);
     const bool folder = QFileInfo(file).isDir();
     if (folder || !f.open(QIODevice::ReadOnly))
-        throw OperationError(u"cannot read %1: %2"_s.arg(QDir::toNativeSeparators(file),
-                                                         folder ? u"it is a folder"_s : f.errorString()));
+        throw OperationError(
+            Tr::tr("cannot read %1: %2")
+                .arg(QDir::toNativeSeparators(file), folder ? Tr::tr("it is a folder") : f.errorString()));
     return f.readAll();
 }
 

@@ -18,7 +18,7 @@ namespace {
 
 using db::sql::quoteIdentifier;
 
-const QString kReading = u"Reading the hall"_s;
+const db::Text kReading(QT_TRANSLATE_NOOP("db", "Reading the hall"));
 
 QList<FinishedExam> finishedSince(const db::Connection& connection, const QDateTime& since)
 {

@@ -15,7 +15,7 @@ namespace core::journal {
 
 namespace {
 
-const QString kReading = u"Reading the exam journal"_s;
+const db::Text kReading(QT_TRANSLATE_NOOP("db", "Reading the exam journal"));
 // An export reads as many rows to a statement: few statements, little held at once.
 constexpr int kExportPage = 5000;
 

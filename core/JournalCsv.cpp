@@ -1,6 +1,7 @@
 #include "core/JournalCsv.h"
 
 #include "core/FileOperation.h"
+#include "core/Language.h"
 #include "formats/CsvFile.h"
 
 #include <QDir>
@@ -33,13 +34,13 @@ qint64 exportCsv(const db::Connection& connection, const Filter& filter, const Q
     const QString native = QDir::toNativeSeparators(file);
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
-        throw OperationError(u"cannot write %1: %2"_s.arg(native, out.errorString()));
+        throw OperationError(Tr::tr("cannot write %1: %2").arg(native, out.errorString()));
     formats::csv::Writer csv(';');
     csv.writeRow(csvHeader());
     qint64 rows = 0;
     QStringList fields(csvHeader().size());
     try {
-        progress.begin(u"Exporting the exam journal"_s, Pages(connection, filter).count());
+        progress.begin(Tr::tr("Exporting the exam journal"), Pages(connection, filter).count());
         forEachEntry(connection, filter, [&](const Entry& e) {
             fields[0] = QString::number(e.id);
             fields[1] = localText(e.startedAt);
@@ -61,7 +62,7 @@ qint64 exportCsv(const db::Connection& connection, const Filter& filter, const Q
         });
     } catch (const db::DatabaseError& e) {
         out.cancelWriting();
-        throw OperationError(u"cannot read the exam journal: %1"_s.arg(e.message()));
+        throw OperationError(Tr::tr("cannot read the exam journal: %1").arg(e.translated()));
     } catch (...) {
         out.cancelWriting();
         throw;
@@ -69,7 +70,7 @@ qint64 exportCsv(const db::Connection& connection, const Filter& filter, const Q
     out.write(csv.bytes());
     progress.finish();
     if (!out.commit())
-        throw OperationError(u"cannot write %1: %2"_s.arg(native, out.errorString()));
+        throw OperationError(Tr::tr("cannot write %1: %2").arg(native, out.errorString()));
     return rows;
 }
 

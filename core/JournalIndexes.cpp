@@ -61,7 +61,7 @@ QStringList ensure(const db::Connection& connection)
     // Asked first, so a database that has them is never locked for a moment by a statement that
     // would find it has nothing to do.
     QList<const Index*> missing;
-    db::withReconnect(connection, u"Reading the exam records"_s, [&] {
+    db::withReconnect(connection, db::Text(QT_TRANSLATE_NOOP("db", "Reading the exam records")), [&] {
         missing.clear();
         for (const Index& index : indexes()) {
             if (!indexExists(connection, index.name))
@@ -71,7 +71,7 @@ QStringList ensure(const db::Connection& connection)
     if (missing.isEmpty())
         return {};
     QStringList made;
-    db::withReconnect(connection, u"Adding the indexes of the exam journal"_s, [&] {
+    db::withReconnect(connection, db::Text(QT_TRANSLATE_NOOP("db", "Adding the indexes of the exam journal")), [&] {
         made.clear();
         db::sql::Transaction transaction(connection.database());
         for (const Index* index : std::as_const(missing)) {

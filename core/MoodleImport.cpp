@@ -1,5 +1,6 @@
 #include "core/MoodleImport.h"
 
+#include "core/Language.h"
 #include "core/QuestionChecks.h"
 #include "core/TicketBank.h"
 #include "formats/MoodleXml.h"
@@ -46,7 +47,7 @@ QString described(const Problems& problems)
 {
     QStringList texts;
     for (const formats::Problem& p : problems.all())
-        texts.append(p.column.isEmpty() ? p.text : u"column %1: %2"_s.arg(p.column, p.text));
+        texts.append(p.column.isEmpty() ? p.text : Tr::tr("column %1: %2").arg(p.column, p.text));
     return texts.join(u"; "_s);
 }
 
@@ -60,7 +61,7 @@ bool takePicture(const moodle::Question& q, bool keep, QByteArray& picture, Prob
     for (const moodle::Embedded& file : q.files) {
         if (!file.base64) {
             if (keep)
-                problems.add(q.origin, u"its file %1 is not in base64"_s.arg(file.name));
+                problems.add(q.origin, Tr::tr("its file %1 is not in base64").arg(file.name));
             continue;
         }
         pictures::Check check;
@@ -72,14 +73,14 @@ bool takePicture(const moodle::Question& q, bool keep, QByteArray& picture, Prob
         }
         switch (check.kind) {
         case pictures::Check::NoPicture:
-            leftOut.append(u"%1: %2 is not a picture; left out"_s.arg(q.origin, file.name));
+            leftOut.append(Tr::tr("%1: %2 is not a picture; left out").arg(q.origin, file.name));
             break;
         case pictures::Check::Damaged:
             problems.add(q.origin, pictures::problem(file.name, check));
             break;
         case pictures::Check::Picture:
             if (found && keep) {
-                leftOut.append(u"%1: %2 left out; a question keeps one picture"_s.arg(q.origin, file.name));
+                leftOut.append(Tr::tr("%1: %2 left out; a question keeps one picture").arg(q.origin, file.name));
             } else if (!found) {
                 found = true;
                 if (keep)
@@ -105,7 +106,7 @@ MoodleQuestions readMoodleQuestions(const QuestionImport& import, const QByteArr
             if (import.skipUnfit)
                 result.skipped.append(u"%1: %2"_s.arg(unfit.origin, unfit.reason));
             else
-                problems.add(unfit.origin, unfit.reason + u" (--skip-unfit skips such questions)"_s);
+                problems.add(unfit.origin, unfit.reason + Tr::tr(" (--skip-unfit skips such questions)"));
         }
         QList<const moodle::Question*> kept;
         for (const moodle::Question& m : read.questions) {
@@ -123,8 +124,9 @@ MoodleQuestions readMoodleQuestions(const QuestionImport& import, const QByteArr
         }
         constexpr int kNumbers = formats::tickets::kNumbersPerTicket;
         if (ticket && kept.size() > kNumbers)
-            problems.add(u"the file"_s,
-                         u"it holds %1 questions, and a ticket has %2 places"_s.arg(kept.size()).arg(kNumbers));
+            problems.add(
+                Tr::tr("the file"),
+                Tr::tr("it holds %n question(s), and a ticket has %1 places", nullptr, kept.size()).arg(kNumbers));
         bank::KeyCheck keyCheck;
         Problems keyProblems;
         result.keys = !ticket && !kept.isEmpty();

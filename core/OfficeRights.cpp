@@ -15,7 +15,7 @@ QList<Area> areasOf(const QString& groupText)
     }
     switch (group) {
     case 1: // админ
-        return {Area::Hall, Area::Journal, Area::Protocols, Area::Reports, Area::Bank};
+        return {Area::Hall, Area::Journal, Area::Protocols, Area::Reports, Area::Files, Area::Backups, Area::Bank};
     case 2: // п_юзер
         return {Area::Hall, Area::Journal, Area::Protocols};
     case 4: // корректор: keeps the questions; looks at the journal, changes no record

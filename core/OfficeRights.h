@@ -13,6 +13,8 @@ enum class Area {
     Journal,   // the recorded attempts and their answers
     Protocols, // printing and saving protocols, the journal as CSV
     Reports,   // exams and pass rate by period, the questions most often answered wrong
+    Files,     // the office's files in and out: tickets, questions, users, the old program's tables
+    Backups,   // copies of the embedded database taken and put back
     Bank,      // the ticket bank: its tickets, questions and pictures, changed
 };
 

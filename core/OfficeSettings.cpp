@@ -1,5 +1,6 @@
 #include "core/OfficeSettings.h"
 
+#include "core/Language.h"
 #include "db/Errors.h"
 
 #include <QDir>
@@ -22,16 +23,16 @@ OfficeSettings officeSettings(const db::SettingsFile& file, const QString& alias
     for (const db::SettingsFile::Section& section : file.sectionsNamed(u"EXAM"_s)) {
         for (const db::SettingsFile::Entry& entry : section.entries) {
             if (entry.key.compare(u"MODE"_s, Qt::CaseInsensitive) != 0)
-                file.fail(entry.line, u"unknown setting %1 in section [EXAM] (known: MODE)"_s.arg(entry.key));
+                file.fail(entry.line, Tr::tr("unknown setting %1 in section [EXAM] (known: MODE)").arg(entry.key));
             if (modeLine != 0)
-                file.fail(entry.line, u"MODE is set a second time (first on line %1)"_s.arg(modeLine));
+                file.fail(entry.line, Tr::tr("MODE is set a second time (first on line %1)").arg(modeLine));
             modeLine = entry.line;
             if (entry.value.compare(u"TICKETS"_s, Qt::CaseInsensitive) == 0)
                 settings.examMode = ExamMode::Tickets;
             else if (entry.value.compare(u"ALL"_s, Qt::CaseInsensitive) == 0)
                 settings.examMode = ExamMode::All;
             else
-                file.fail(entry.line, u"unknown exam mode \"%1\" (known: ALL, TICKETS)"_s.arg(entry.value));
+                file.fail(entry.line, Tr::tr("unknown exam mode \"%1\" (known: ALL, TICKETS)").arg(entry.value));
         }
     }
     if (!folder.isEmpty())

@@ -1,6 +1,8 @@
 #include "core/OldTables.h"
 
 #include "core/BatchedInsert.h"
+#include "core/ImportPreview.h"
+#include "core/Language.h"
 #include "core/PasswordHashing.h"
 #include "db/Schema.h"
 #include "db/SchemaSql.h"
@@ -23,20 +25,25 @@ namespace core {
 namespace {
 
 // Writes the rows of one table; returns how many texts were longer than their column.
-int writeTable(const QSqlDatabase& database, const OldTable& imported, Progress& progress)
+int writeTable(const QSqlDatabase& database, const OldTable& imported, Progress& progress, ImportPreview* preview)
 {
     const db::schema::Table& table = *imported.table;
     const bool keepKeys = imported.keepKeys;
     QStringList columns;
     for (qsizetype c = keepKeys ? 0 : 1; c < table.columns.size(); ++c)
         columns.append(table.columns.at(c).name);
-    BatchedInsert insert(database, table.name, columns, [&](qint64 first, qint64 last) {
-        return u"%1 of %2 into %3"_s.arg(first == last ? u"row %1"_s.arg(first)
-                                                       : u"rows %1 to %2"_s.arg(first).arg(last),
-                                         imported.file, table.name);
-    });
+    BatchedInsert insert(
+        database, table.name, columns,
+        [&](qint64 first, qint64 last) {
+            return Tr::tr("%1 of %2 into %3")
+                .arg(first == last ? Tr::tr("row %1").arg(first) : Tr::tr("rows %1 to %2").arg(first).arg(last),
+                     imported.file, table.name);
+        },
+        preview);
+    // A preview tells no password: the rows still hold them in the clear.
+    const int passColumn = preview ? table.indexOf(u"PassU"_s) : -1;
 
-    progress.begin(u"Writing %1"_s.arg(table.name), imported.rows.size());
+    progress.begin(Tr::tr("Writing %1").arg(table.name), imported.rows.size());
     int cut = 0;
     QVariantList values;
     for (qsizetype row = 0; row < imported.rows.size(); ++row) {
@@ -48,7 +55,7 @@ int writeTable(const QSqlDatabase& database, const OldTable& imported, Progress&
             const QString stored = db::schema::cutToSize(texts.at(c), table.columns.at(c + 1).size);
             if (stored.size() != texts.at(c).size())
                 ++cut;
-            values.append(stored);
+            values.append(c + 1 == passColumn ? QVariant(QMetaType::fromType<QString>()) : QVariant(stored));
         }
         insert.add(values, row + 1);
         progress.update(row + 1);
@@ -90,7 +97,7 @@ OldTable readOldTable(const QString& path, const db::schema::Table& target, int 
             const QString& name = target.columns.at(c).name;
             const int at = source.indexOf(name);
             if (at <= 0)
-                throw OperationError(u"%1 has no column %2"_s.arg(result.file, name));
+                throw OperationError(Tr::tr("%1 has no column %2").arg(result.file, name));
             columns.append(at);
         }
         for (int f = 1; f < source.fields().size(); ++f) {
@@ -98,7 +105,7 @@ OldTable readOldTable(const QString& path, const db::schema::Table& target, int 
                 result.extraColumns.append(source.fields().at(f).name);
         }
 
-        progress.begin(u"Reading %1"_s.arg(QFileInfo(path).fileName()), source.recordCount());
+        progress.begin(Tr::tr("Reading %1").arg(QFileInfo(path).fileName()), source.recordCount());
         QHash<qint64, int> rowOfKey;
         if (keepKeys)
             rowOfKey.reserve(source.recordCount());
@@ -110,13 +117,15 @@ OldTable readOldTable(const QString& path, const db::schema::Table& target, int 
                 bool ok = false;
                 const qint64 key = values.at(0).value_or(QString()).trimmed().toLongLong(&ok);
                 if (!ok)
-                    throw OperationError(u"%1, row %2: the key %3 is not a whole number; give the rows new keys with "
-                                         "--append"_s.arg(result.file)
-                                             .arg(row + 1)
-                                             .arg(values.at(0) ? u"'%1'"_s.arg(*values.at(0)) : u"is empty and"_s));
+                    throw OperationError(
+                        Tr::tr("%1, row %2: the key %3 is not a whole number; give the rows new keys with "
+                               "--append")
+                            .arg(result.file)
+                            .arg(row + 1)
+                            .arg(values.at(0) ? u"'%1'"_s.arg(*values.at(0)) : Tr::tr("is empty and")));
                 if (const auto seen = rowOfKey.constFind(key); seen != rowOfKey.cend())
                     throw OperationError(
-                        u"%1: rows %2 and %3 have the same key %4; give the rows new keys with --append"_s
+                        Tr::tr("%1: rows %2 and %3 have the same key %4; give the rows new keys with --append")
                             .arg(result.file)
                             .arg(*seen + 1)
                             .arg(row + 1)
@@ -140,26 +149,47 @@ OldTable readOldTable(const QString& path, const db::schema::Table& target, int 
     return result;
 }
 
+OldTableFiles readOldTables(const QString& folder, int codePage, bool keepKeys, Progress& progress)
+{
+    const QString folderName = QDir::toNativeSeparators(folder);
+    const QDir dir(folder);
+    if (!QFileInfo(dir.path()).isDir())
+        throw OperationError(Tr::tr("there is no folder %1").arg(folderName));
+    OldTableFiles files;
+    for (const db::schema::Table* table : db::schema::tables()) {
+        const QString fileName = table->name + u".DB"_s;
+        const QString path = findOldTableFile(dir, fileName);
+        if (path.isEmpty())
+            files.missing.append(fileName);
+        else
+            files.tables.append(readOldTable(path, *table, codePage, keepKeys, progress));
+    }
+    if (files.tables.isEmpty())
+        throw OperationError(Tr::tr("%1 holds neither UsersU.DB nor Questions.DB").arg(folderName));
+    return files;
+}
+
 OldTablesImported importOldTables(const db::Connection& connection, QList<OldTable>& tables, bool append,
-                                  Progress& progress)
+                                  Progress& progress, ImportPreview* preview)
 {
     QSqlDatabase database = connection.database();
-    db::schema::createMissingTables(database, connection.dialect, u"Database: %1"_s.arg(connection.description));
+    if (!preview)
+        db::schema::createMissingTables(database, connection.dialect, connection.context());
     if (!append) {
         for (const OldTable& table : tables) {
             const qint64 rows = db::sql::countRows(database, table.table->name);
             if (rows != 0)
-                throw OperationError(u"%1 already holds %2 rows in %3: import into empty tables, or add the rows "
-                                     "after them with --append"_s.arg(connection.description)
-                                         .arg(rows)
-                                         .arg(table.table->name));
+                throw OperationError(Tr::tr("%1 already holds %n row(s) in %2: import into empty tables, or add the "
+                                            "rows after them with --append",
+                                            nullptr, rows)
+                                         .arg(connection.description.translated(), table.table->name));
         }
     }
 
     OldTablesImported result;
     for (OldTable& table : tables) {
         const int passColumn = table.table->indexOf(u"PassU"_s);
-        if (passColumn < 1)
+        if (passColumn < 1 || preview)
             continue;
         QStringList passwords;
         passwords.reserve(table.rows.size());
@@ -171,10 +201,11 @@ OldTablesImported importOldTables(const db::Connection& connection, QList<OldTab
         result.hashed += hashes.size();
     }
 
-    db::sql::Transaction transaction(database, u"Database: %1"_s.arg(connection.description));
+    db::sql::Transaction transaction(database, connection.context());
     for (const OldTable& table : tables)
-        result.cut += writeTable(database, table, progress);
-    transaction.commit();
+        result.cut += writeTable(database, table, progress, preview);
+    if (!preview)
+        transaction.commit();
     return result;
 }
 

@@ -18,6 +18,8 @@ struct Table;
 // database: each file read whole first, then every row written in one transaction, or none.
 namespace core {
 
+class ImportPreview;
+
 // One table file as read, before anything is written.
 struct OldTable {
     const db::schema::Table* table = nullptr; // the table it goes into
@@ -40,6 +42,16 @@ QString findOldTableFile(const QDir& folder, const QString& name);
 OldTable readOldTable(const QString& path, const db::schema::Table& target, int codePage, bool keepKeys,
                       Progress& progress);
 
+// The table files of a folder, each read whole.
+struct OldTableFiles {
+    QList<OldTable> tables; // those found, in the order of the database's tables
+    QStringList missing;    // the file names not found ("Questions.DB")
+};
+
+// Reads UsersU.DB and Questions.DB of `folder` (either may be missing) as readOldTable does.
+// OperationError when the folder is missing, holds neither, or a file cannot be read.
+OldTableFiles readOldTables(const QString& folder, int codePage, bool keepKeys, Progress& progress);
+
 struct OldTablesImported {
     qint64 hashed = 0; // passwords stored as hashes
     int cut = 0;       // texts longer than their column, cut to its size
@@ -48,8 +60,9 @@ struct OldTablesImported {
 // Writes the tables read into the database: the tables are created where missing and, unless
 // `append` (the rows then get new keys), must be empty. The passwords of the old files are in the
 // clear: each is replaced by its hash in `tables` before any row is written, so no clear password
-// reaches the database, not even inside the transaction.
+// reaches the database, not even inside the transaction. With a preview nothing is created or
+// written, the rows go there, and the passwords are neither hashed nor told (`tables` stays as read).
 OldTablesImported importOldTables(const db::Connection& connection, QList<OldTable>& tables, bool append,
-                                  Progress& progress);
+                                  Progress& progress, ImportPreview* preview = nullptr);
 
 } // namespace core

@@ -1,5 +1,6 @@
 #include "core/PasswordHashing.h"
 
+#include "core/Language.h"
 #include "db/Passwords.h"
 
 #include <QFuture>
@@ -35,7 +36,7 @@ QStringList hashPasswords(const QStringList& passwords, Progress& progress, int 
 {
     QThreadPool pool;
     pool.setMaxThreadCount(threads > 0 ? threads : std::max(1, QThread::idealThreadCount()));
-    progress.begin(u"Hashing passwords"_s, passwords.size());
+    progress.begin(Tr::tr("Hashing passwords"), passwords.size());
     QFuture<QString> work =
         QtConcurrent::mapped(&pool, passwords, [](const QString& password) { return db::passwords::hash(password); });
     try {

@@ -1,5 +1,6 @@
 #include "core/PendingExams.h"
 
+#include "core/Language.h"
 #include "core/SignIn.h"
 #include "db/Errors.h"
 #include "db/Query.h"
@@ -92,7 +93,7 @@ QString keep(const QString& aliasFolder, const Attempt& attempt, qint64 userId, 
 {
     const QString folder = folderFor(aliasFolder);
     if (!QDir().mkpath(folder))
-        return u"cannot make the folder %1"_s.arg(QDir::toNativeSeparators(folder));
+        return Tr::tr("cannot make the folder %1").arg(QDir::toNativeSeparators(folder));
     QSaveFile file(fileOf(aliasFolder, attempt.key));
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();

@@ -1,5 +1,6 @@
 #include "core/Protocol.h"
 
+#include "core/Language.h"
 #include "core/OfficeSettings.h"
 #include "core/TicketBank.h"
 
@@ -274,11 +275,11 @@ QString writeProtocol(const AttemptSummary& attempt, const QList<AnswerLine>& an
     if (!painter.begin(&writer)) {
         QFile probe(file);
         probe.open(QIODevice::WriteOnly);
-        return u"Cannot write %1: %2"_s.arg(QDir::toNativeSeparators(file), probe.errorString());
+        return Tr::tr("Cannot write %1: %2").arg(QDir::toNativeSeparators(file), probe.errorString());
     }
     paintProtocol(painter, writer, attempt, answers);
     if (!painter.end())
-        return u"Cannot write %1"_s.arg(QDir::toNativeSeparators(file));
+        return Tr::tr("Cannot write %1").arg(QDir::toNativeSeparators(file));
     return {};
 }
 
@@ -286,10 +287,11 @@ QString writeProtocolInto(const QSqlDatabase& database, qint64 attemptId, const 
 {
     const QFileInfo info(folder);
     if (!info.isDir())
-        return u"Cannot write the protocol into %1: there is no such folder"_s.arg(QDir::toNativeSeparators(folder));
+        return Tr::tr("Cannot write the protocol into %1: there is no such folder")
+            .arg(QDir::toNativeSeparators(folder));
     const std::optional<AttemptSummary> attempt = findAttemptById(database, attemptId);
     if (!attempt)
-        return u"Cannot write the protocol: attempt %1 is not recorded"_s.arg(attemptId);
+        return Tr::tr("Cannot write the protocol: attempt %1 is not recorded").arg(attemptId);
     return writeProtocol(*attempt, attemptAnswers(database, *attempt),
                          QDir(folder).filePath(protocolFileName(*attempt)));
 }

@@ -1,5 +1,6 @@
 #include "core/QuestionChecks.h"
 
+#include "core/Language.h"
 #include "db/Convert.h"
 #include "db/Errors.h"
 #include "db/Schema.h"
@@ -42,7 +43,7 @@ QString listedNumbers(const QList<int>& numbers)
     if (texts.size() < 2)
         return texts.join(QString());
     const QString last = texts.takeLast();
-    return texts.join(u", "_s) + u" and "_s + last;
+    return texts.join(u", "_s) + Tr::tr(" and ") + last;
 }
 
 int rightAnswerNumber(const QString& text)
@@ -73,18 +74,19 @@ void checkLength(const Question& question, const QString& column, const QString&
     const qsizetype length = characters(text);
     if (length > size)
         problems.add(question.where(), column,
-                     u"the text is %1 characters long, the column holds %2"_s.arg(length).arg(size), question.line);
+                     Tr::tr("the text is %n character(s) long, the column holds %1", nullptr, length).arg(size),
+                     question.line);
 }
 
 void checkQuestion(const Question& question, bool asIs, Problems& problems)
 {
     const QStringList& columns = formats::bank::columns();
     if (QStringView(question.text).trimmed().isEmpty())
-        problems.add(question.where(), columns.at(0), u"the question text is empty"_s, question.line);
+        problems.add(question.where(), columns.at(0), Tr::tr("the question text is empty"), question.line);
     checkQuestionLengths(question, problems);
     if (!asIs && rightAnswerNumber(question.right) == 0)
         problems.add(question.where(), columns.at(formats::bank::kRightColumn),
-                     u"\"%1\" is not a number from 1 to 4 (--as-is stores it as written)"_s.arg(question.right),
+                     Tr::tr("\"%1\" is not a number from 1 to 4 (--as-is stores it as written)").arg(question.right),
                      question.line);
 }
 
@@ -113,7 +115,7 @@ void checkTicketQuestion(const formats::tickets::Row& row, Problems& problems)
     const Question& q = row.question;
     const QStringList& columns = formats::bank::columns();
     if (QStringView(q.text).trimmed().isEmpty())
-        problems.add(q.where(), columns.at(0), u"the question text is empty"_s, q.line);
+        problems.add(q.where(), columns.at(0), Tr::tr("the question text is empty"), q.line);
     checkTicketLengths(row, problems);
     // The exam shows the answers that are not blank, each under the number of its column.
     QList<int> options;
@@ -125,14 +127,15 @@ void checkTicketQuestion(const formats::tickets::Row& row, Problems& problems)
         options.append(5);
     if (options.size() < 2) {
         problems.add(q.where(),
-                     u"a question of a ticket needs 2 to 5 options (Answer1 to Answer5 not blank); this "
-                     "one has %1"_s.arg(options.size()),
+                     Tr::tr("a question of a ticket needs 2 to 5 options (Answer1 to Answer5 not blank); this "
+                            "one has %1")
+                         .arg(options.size()),
                      q.line);
         return;
     }
     if (!options.contains(rightAnswerOf(q.right)))
         problems.add(q.where(), formats::bank::columns().at(formats::bank::kRightColumn),
-                     u"\"%1\" names none of the question's options (%2)"_s.arg(q.right, listedNumbers(options)),
+                     Tr::tr("\"%1\" names none of the question's options (%2)").arg(q.right, listedNumbers(options)),
                      q.line);
 }
 

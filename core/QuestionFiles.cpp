@@ -1,6 +1,8 @@
 #include "core/QuestionFiles.h"
 
 #include "core/BatchedInsert.h"
+#include "core/ImportPreview.h"
+#include "core/Language.h"
 #include "core/MoodleImport.h"
 #include "core/QuestionChecks.h"
 #include "core/TicketImport.h"
@@ -64,16 +66,16 @@ QStringList columnNames(bool withKey)
 // "the questions of line 12 to line 75": rows tagged with their lines.
 QString questionsOfLines(qint64 first, qint64 last)
 {
-    return first == last ? u"the questions of line %1"_s.arg(first)
-                         : u"the questions of line %1 to line %2"_s.arg(first).arg(last);
+    return first == last ? Tr::tr("the questions of line %1").arg(first)
+                         : Tr::tr("the questions of line %1 to line %2").arg(first).arg(last);
 }
 
 // Writes questions as they come, in batches, inside the caller's transaction.
 class QuestionWriter {
 public:
-    QuestionWriter(const QSqlDatabase& database, bool withKeys, Progress& progress,
+    QuestionWriter(const QSqlDatabase& database, bool withKeys, Progress& progress, ImportPreview* preview,
                    BatchedInsert::RowNames names = questionsOfLines)
-        : m_insert(database, table(), columnNames(withKeys), std::move(names)), m_withKeys(withKeys),
+        : m_insert(database, table(), columnNames(withKeys), std::move(names), preview), m_withKeys(withKeys),
           m_progress(progress)
     {
     }
@@ -121,16 +123,18 @@ qint64 importCsv(const QuestionImport& import, const QByteArray& bytes, const QS
     QList<bank::Question> held; // while the keys may yet be kept
     bool maybeKeys = false;
     // Lines less the header: the questions, unless some hold line breaks.
-    progress.begin(u"Importing questions"_s, std::max<qint64>(0, bytes.count('\n') - 1));
+    progress.begin(Tr::tr("Importing questions"), std::max<qint64>(0, bytes.count('\n') - 1));
+    if (import.preview)
+        import.preview->readCsv(bytes, import.encoding, bank::csvHeader(), import.delimiter);
     try {
-        csv::RecordStream stream(bytes, import.encoding, bank::csvHeader());
+        csv::RecordStream stream(bytes, import.encoding, bank::csvHeader(), import.delimiter);
         for (QList<csv::Record> batch = stream.next(); !batch.isEmpty(); batch = stream.next()) {
             qsizetype first = 0;
             if (!columns) {
                 columns.emplace(batch.at(0).fields, batch.at(0).line);
                 maybeKeys = tableEmpty && columns->hasKeys();
                 if (!maybeKeys)
-                    writer.emplace(database, false, progress);
+                    writer.emplace(database, false, progress, import.preview);
                 first = 1;
             }
             for (qsizetype i = first; i < batch.size(); ++i) {
@@ -143,7 +147,7 @@ qint64 importCsv(const QuestionImport& import, const QByteArray& bytes, const QS
                 if (maybeKeys && q.key.trimmed().isEmpty()) {
                     // A question without a key: the engine keys them all.
                     maybeKeys = false;
-                    writer.emplace(database, false, progress);
+                    writer.emplace(database, false, progress, import.preview);
                     for (const bank::Question& h : std::as_const(held))
                         writer->add(h, h.line);
                     held.clear();
@@ -157,7 +161,7 @@ qint64 importCsv(const QuestionImport& import, const QByteArray& bytes, const QS
             }
         }
         if (!columns)
-            throw csv::Error{0, u"the file is empty: it needs a header row naming the columns"_s};
+            throw csv::Error{0, Tr::tr("the file is empty: it needs a header row naming the columns")};
     } catch (const csv::Error& e) {
         csv::addTo(problems, e);
     }
@@ -167,7 +171,7 @@ qint64 importCsv(const QuestionImport& import, const QByteArray& bytes, const QS
         throw ImportRefused(import.file, problems);
     withKeys = maybeKeys && !held.isEmpty();
     if (maybeKeys) {
-        writer.emplace(database, withKeys, progress);
+        writer.emplace(database, withKeys, progress, import.preview);
         for (const bank::Question& h : std::as_const(held))
             writer->add(h, h.line);
     }
@@ -191,38 +195,50 @@ QuestionsImported importQuestions(const db::Connection& connection, const Questi
     }
 
     const QSqlDatabase database = connection.database();
-    db::sql::Transaction transaction(database, u"Database: %1"_s.arg(connection.description));
+    db::sql::Transaction transaction(database, connection.context());
     const qint64 existing = db::sql::countRows(database, table());
     if (existing > 0 && !import.append)
         throw OperationError(
-            u"nothing was imported: %1 in %2 holds %3 questions already; import into an empty table, or "
-            "add them with --append"_s.arg(table(), connection.description)
-                .arg(existing));
+            Tr::tr("nothing was imported: %1 in %2 holds %n question(s) already; import into an empty table, or "
+                   "add them with --append",
+                   nullptr, existing)
+                .arg(table(), connection.description.translated()));
     if (import.format == BankFormat::Csv) {
         result.questions = importCsv(import, bytes, database, existing == 0, progress, result.withKeys);
     } else if (import.ticket > 0) {
         Problems problems;
-        checkTicketPlaces(moodleBank.rows, ticketPlacesIn(database), connection.description, problems);
+        checkTicketPlaces(moodleBank.rows, ticketPlacesIn(database), connection.description.translated(), problems);
         if (!problems.isEmpty())
             throw ImportRefused(import.file, problems);
-        const TicketsWritten written = writeTicketRows(connection, moodleBank.rows, progress);
+        const TicketsWritten written = writeTicketRows(connection, moodleBank.rows, progress, false, import.preview);
         result.questions = written.questions;
         result.pictures = written.pictures;
     } else {
-        progress.begin(u"Writing questions"_s, moodleBank.questions.size());
+        progress.begin(Tr::tr("Writing questions"), moodleBank.questions.size());
         const QList<bank::Question>& questions = moodleBank.questions;
         result.withKeys = moodleBank.keys && existing == 0;
-        QuestionWriter writer(database, result.withKeys, progress, [&questions](qint64 first, qint64 last) {
-            const QString from = questions.at(first).where();
-            return u"the questions of %1"_s.arg(first == last ? from : from + u" to "_s + questions.at(last).where());
-        });
+        QuestionWriter writer(database, result.withKeys, progress, import.preview,
+                              [&questions](qint64 first, qint64 last) {
+                                  const QString from = questions.at(first).where();
+                                  return Tr::tr("the questions of %1")
+                                      .arg(first == last ? from : from + Tr::tr(" to ") + questions.at(last).where());
+                              });
         for (qsizetype i = 0; i < questions.size(); ++i)
             writer.add(questions.at(i), i);
         result.questions = writer.finish();
         progress.finish();
     }
-    transaction.commit();
+    if (!import.preview)
+        transaction.commit();
     return result;
+}
+
+QString nothingLeftText(const QuestionImport& import, const QuestionsImported& imported)
+{
+    if (!import.skipUnfit || imported.questions > 0)
+        return {};
+    return Tr::tr("nothing was imported from %1: it holds no question the exam can ask")
+        .arg(QDir::toNativeSeparators(import.file));
 }
 
 QuestionsExported exportQuestions(const db::Connection& connection, const QuestionExport& exported, Progress& progress)
@@ -233,8 +249,8 @@ QuestionsExported exportQuestions(const db::Connection& connection, const Questi
     const qint64 total = kept ? *kept : db::sql::countRows(connection.database(), table());
     QSaveFile out(exported.file);
     if (!out.open(QIODevice::WriteOnly))
-        throw OperationError(u"cannot write %1: %2"_s.arg(native, out.errorString()));
-    progress.begin(u"Exporting questions"_s, total);
+        throw OperationError(Tr::tr("cannot write %1: %2").arg(native, out.errorString()));
+    progress.begin(Tr::tr("Exporting questions"), total);
     qint64 rows = 0;
     std::optional<csv::Writer> csvWriter;
     std::optional<moodle::Writer> xmlWriter;
@@ -263,15 +279,15 @@ QuestionsExported exportQuestions(const db::Connection& connection, const Questi
                 }
             } else {
                 q.key = fields.at(0);
-                q.origin = u"the question with ID %1"_s.arg(q.key);
+                q.origin = Tr::tr("the question with ID %1").arg(q.key);
                 q.text = fields.at(1);
                 for (int a = 0; a < 4; ++a)
                     q.answers[a] = fields.at(2 + a);
                 q.right = rightAnswerNumber(fields.at(6));
                 if (q.right == 0)
                     throw moodle::Error{
-                        0, u"%1, column %2: \"%3\" is not a number from 1 to 4, so no answer can be marked right"_s.arg(
-                               q.origin, bank::columns().at(bank::kRightColumn), fields.at(6))};
+                        0, Tr::tr("%1, column %2: \"%3\" is not a number from 1 to 4, so no answer can be marked right")
+                               .arg(q.origin, bank::columns().at(bank::kRightColumn), fields.at(6))};
                 xmlWriter->write(q, xmlColumns);
             }
             if (++rows % kProgressEvery == 0)
@@ -279,10 +295,10 @@ QuestionsExported exportQuestions(const db::Connection& connection, const Questi
         });
     } catch (const moodle::Error& e) {
         out.cancelWriting();
-        throw OperationError(u"nothing was exported: %1"_s.arg(e.message));
+        throw OperationError(Tr::tr("nothing was exported: %1").arg(e.message));
     } catch (const db::DatabaseError& e) {
         out.cancelWriting();
-        throw OperationError(u"cannot read %1: %2"_s.arg(table(), e.message()));
+        throw OperationError(Tr::tr("cannot read %1: %2").arg(table(), e.translated()));
     }
     if (csvWriter)
         out.write(csvWriter->bytes());
@@ -290,7 +306,7 @@ QuestionsExported exportQuestions(const db::Connection& connection, const Questi
         xmlWriter->finish();
     progress.finish();
     if (!out.commit())
-        throw OperationError(u"cannot write %1: %2"_s.arg(native, out.errorString()));
+        throw OperationError(Tr::tr("cannot write %1: %2").arg(native, out.errorString()));
     QuestionsExported result;
     result.questions = rows;
     result.ticketQuestions = db::sql::countRows(connection.database(), db::tickets::questionsTable());

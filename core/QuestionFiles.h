@@ -13,14 +13,18 @@ struct Connection;
 // The question bank as a spreadsheet's CSV file or as Moodle XML, in and out.
 namespace core {
 
+class ImportPreview;
+
 struct QuestionImport {
     QString file;
     BankFormat format = BankFormat::Csv;
     formats::csv::Encoding encoding = formats::csv::Encoding::Detect; // CSV only
-    bool append = false;    // add to the questions there; without it the table must be empty
-    bool asIs = false;      // store RightAnswer as written, even when it is not 1 to 4
-    bool skipUnfit = false; // Moodle XML: pass over (and list) questions the exam cannot ask
-    int ticket = 0;         // Moodle XML: place the questions in this ticket, as its numbers 1, 2, ...
+    bool append = false;              // add to the questions there; without it the table must be empty
+    bool asIs = false;                // store RightAnswer as written, even when it is not 1 to 4
+    bool skipUnfit = false;           // Moodle XML: pass over (and list) questions the exam cannot ask
+    int ticket = 0;                   // Moodle XML: place the questions in this ticket, as its numbers 1, 2, ...
+    char delimiter = 0;               // CSV only; 0: the header row's
+    ImportPreview* preview = nullptr; // check all, write nothing, and tell there what would be written
 };
 
 struct QuestionsImported {
@@ -44,6 +48,10 @@ struct QuestionsImported {
 // own way. Refused (ImportRefused) with every problem found; OperationError when the file cannot be
 // read or the table is not empty (without `append`).
 QuestionsImported importQuestions(const db::Connection& connection, const QuestionImport& import, Progress& progress);
+
+// With `skipUnfit` a file may leave no question the exam can ask: such an import fails, with this
+// text; empty when the import stands.
+QString nothingLeftText(const QuestionImport& import, const QuestionsImported& imported);
 
 struct QuestionExport {
     QString file;

@@ -20,7 +20,7 @@ namespace {
 
 using db::sql::quoteIdentifier;
 
-const QString kReading = u"Reading the exam records"_s;
+const db::Text kReading(QT_TRANSLATE_NOOP("db", "Reading the exam records"));
 // Periods counted by one statement: each is a range of the records' index of its own, joined by
 // UNION ALL (the embedded engine takes at most 500 of them in one statement).
 constexpr qsizetype kPeriodsPerStatement = 100;

@@ -25,8 +25,8 @@ using db::sql::quoteIdentifier;
 // that are gone: such an exam has nothing to record, and its row only clutters the hall.
 constexpr qint64 kSilentExamSeconds = 12 * 60 * 60;
 
-const QString kWriting = u"Saving the exam's progress"_s;
-const QString kReading = u"Reading the running exams"_s;
+const db::Text kWriting(QT_TRANSLATE_NOOP("db", "Saving the exam's progress"));
+const db::Text kReading(QT_TRANSLATE_NOOP("db", "Reading the running exams"));
 
 QString exams()
 {

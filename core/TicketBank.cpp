@@ -122,8 +122,8 @@ bool askable(const TicketQuestion& question)
 
 Bank loadBank(const db::Connection& connection, Pictures pictures)
 {
-    QList<TicketQuestion> rows =
-        db::withReconnect(connection, u"Reading the tickets"_s, [&] { return readRows(connection, pictures); });
+    QList<TicketQuestion> rows = db::withReconnect(connection, db::Text(QT_TRANSLATE_NOOP("db", "Reading the tickets")),
+                                                   [&] { return readRows(connection, pictures); });
 
     // ticket -> number -> question, numbers 1 to 20 of the questions that can be asked.
     QMap<int, QMap<int, TicketQuestion>> tickets;

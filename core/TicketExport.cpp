@@ -1,5 +1,6 @@
 #include "core/TicketExport.h"
 
+#include "core/Language.h"
 #include "db/Errors.h"
 #include "db/Session.h"
 #include "db/SqlToolkit.h"
@@ -98,7 +99,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw OperationError(u"cannot write %1: %2"_s.arg(QDir::toNativeSeparators(path), file.errorString()));
+        throw OperationError(Tr::tr("cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
 }
 
 QByteArray csvFile(const QList<Question>& questions, const QHash<qint64, Picture>& pictures, char delimiter,
@@ -136,7 +137,7 @@ void writeMoodle(QIODevice* device, const QList<Question>& questions, const QHas
             writer.category(u"$course$/top/Билет %1"_s.arg(ticket));
         }
         formats::moodle::Question q;
-        q.origin = u"ticket %1, number %2"_s.arg(t.ticket).arg(t.number);
+        q.origin = Tr::tr("ticket %1, number %2").arg(t.ticket).arg(t.number);
         q.name = u"Билет %1, вопрос %2"_s.arg(t.ticket).arg(t.number);
         q.key = QString::number(t.key);
         q.text = t.text;
@@ -170,7 +171,7 @@ TicketsExported exportTickets(const db::Connection& connection, const TicketExpo
         questions = readQuestions(database);
         pictures = readPictures(database);
     } catch (const db::DatabaseError& e) {
-        throw OperationError(u"cannot read the ticket bank: %1"_s.arg(e.message()));
+        throw OperationError(Tr::tr("cannot read the ticket bank: %1").arg(e.translated()));
     }
     TicketsExported result;
     result.questions = questions.size();
@@ -182,33 +183,33 @@ TicketsExported exportTickets(const db::Connection& connection, const TicketExpo
     result.tickets = tickets.size();
     result.pictures = pictures.size();
 
-    progress.begin(u"Exporting tickets"_s, questions.size());
+    progress.begin(Tr::tr("Exporting tickets"), questions.size());
     QSaveFile out(exported.file);
     const QString native = QDir::toNativeSeparators(exported.file);
     if (exported.format == BankFormat::Csv) {
         // The pictures first: a file that names them is never there without them.
         if (!pictures.isEmpty() && !QDir().mkpath(exported.pictureFolder))
             throw OperationError(
-                u"cannot make the pictures folder %1"_s.arg(QDir::toNativeSeparators(exported.pictureFolder)));
+                Tr::tr("cannot make the pictures folder %1").arg(QDir::toNativeSeparators(exported.pictureFolder)));
         const QDir folder(exported.pictureFolder);
         for (const Picture& p : std::as_const(pictures))
             writeFile(folder.filePath(p.file), p.bytes);
         const QByteArray bytes = csvFile(questions, pictures, exported.delimiter, progress);
         if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
-            throw OperationError(u"cannot write %1: %2"_s.arg(native, out.errorString()));
+            throw OperationError(Tr::tr("cannot write %1: %2").arg(native, out.errorString()));
     } else {
         if (!out.open(QIODevice::WriteOnly))
-            throw OperationError(u"cannot write %1: %2"_s.arg(native, out.errorString()));
+            throw OperationError(Tr::tr("cannot write %1: %2").arg(native, out.errorString()));
         try {
             writeMoodle(&out, questions, pictures, progress);
         } catch (const formats::moodle::Error& e) {
             out.cancelWriting();
-            throw OperationError(u"nothing was exported: %1"_s.arg(e.message));
+            throw OperationError(Tr::tr("nothing was exported: %1").arg(e.message));
         }
     }
     progress.finish();
     if (!out.commit())
-        throw OperationError(u"cannot write %1: %2"_s.arg(native, out.errorString()));
+        throw OperationError(Tr::tr("cannot write %1: %2").arg(native, out.errorString()));
     return result;
 }
 

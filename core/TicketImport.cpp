@@ -1,6 +1,8 @@
 #include "core/TicketImport.h"
 
 #include "core/BatchedInsert.h"
+#include "core/ImportPreview.h"
+#include "core/Language.h"
 #include "core/QuestionChecks.h"
 #include "db/Schema.h"
 #include "db/Session.h"
@@ -43,7 +45,7 @@ QString whereAll(const QList<const Row*>& rows)
     }
     if (apart)
         return places.join(u"; "_s);
-    return (lines.size() == 1 ? u"line "_s : u"lines "_s) + listedNumbers(lines);
+    return Tr::tr("line(s) %1", nullptr, lines.size()).arg(listedNumbers(lines));
 }
 
 // The file's columns, required ones first.
@@ -84,13 +86,15 @@ const QStringList& fileColumns()
     return names;
 }
 
-QList<Row> readRows(const QByteArray& bytes, formats::csv::Encoding encoding,
-                    formats::pictures::PictureFolder& pictures, Problems& problems)
+QList<Row> readRows(const QByteArray& bytes, const TicketImport& import, formats::pictures::PictureFolder& pictures,
+                    Problems& problems)
 {
     namespace csv = formats::csv;
     QList<Row> rows;
+    if (import.preview)
+        import.preview->readCsv(bytes, import.encoding, fileColumns(), import.delimiter);
     try {
-        const csv::Table table = csv::read(bytes, encoding, fileColumns());
+        const csv::Table table = csv::read(bytes, import.encoding, fileColumns(), import.delimiter);
         const QList<int> at = csv::mapHeader(table, fileColumns().mid(0, kRequired), fileColumns().mid(kRequired));
         if (at.at(Picture) >= 0) {
             QStringList names;
@@ -109,7 +113,8 @@ QList<Row> readRows(const QByteArray& bytes, formats::csv::Encoding encoding,
             q.row = record.row;
             if (record.fields.size() != table.header.size()) {
                 problems.add(q.where(),
-                             u"%1 fields where the header has %2"_s.arg(record.fields.size()).arg(table.header.size()),
+                             Tr::tr("%n field(s) where the header has %1", nullptr, record.fields.size())
+                                 .arg(table.header.size()),
                              q.line);
                 continue;
             }
@@ -144,7 +149,7 @@ QSet<qint64> ticketPlacesIn(const QSqlDatabase& database)
     QSqlQuery q(database);
     q.setForwardOnly(true);
     if (!q.exec(u"SELECT \"Ticket\", \"Number\" FROM %1"_s.arg(quoteIdentifier(db::tickets::questionsTable()))))
-        throw OperationError(u"cannot read %1: %2"_s.arg(db::tickets::questionsTable(), engineText(q)));
+        throw OperationError(Tr::tr("cannot read %1: %2").arg(db::tickets::questionsTable(), engineText(q)));
     QSet<qint64> places;
     while (q.next())
         places.insert(tickets::place(q.value(0).toInt(), q.value(1).toInt()));
@@ -168,16 +173,19 @@ QList<const Row*> checkPlacesFree(const QList<Row>& rows, const QSet<qint64>& ta
         const formats::bank::Question& q = row.question;
         const qint64 at = tickets::place(row.ticket, row.number);
         if (const Row* first = placed.value(at)) {
-            problems.add(
-                q.where(), tickets::numberColumn(),
-                u"ticket %1 has number %2 already (%3)"_s.arg(row.ticket).arg(row.number).arg(first->question.where()),
-                q.line);
+            problems.add(q.where(), tickets::numberColumn(),
+                         Tr::tr("ticket %1 has number %2 already (%3)")
+                             .arg(row.ticket)
+                             .arg(row.number)
+                             .arg(first->question.where()),
+                         q.line);
             continue;
         }
         if (taken.contains(at)) {
-            problems.add(q.where(), tickets::numberColumn(),
-                         u"ticket %1 has number %2 in %3 already"_s.arg(row.ticket).arg(row.number).arg(description),
-                         q.line);
+            problems.add(
+                q.where(), tickets::numberColumn(),
+                Tr::tr("ticket %1 has number %2 in %3 already").arg(row.ticket).arg(row.number).arg(description),
+                q.line);
             continue;
         }
         placed.insert(at, &row);
@@ -204,9 +212,11 @@ void checkBlocksWhole(const QList<const Row*>& rows, const QSet<qint64>& taken, 
         }
         if (!missing.isEmpty())
             problems.add(whereAll(block.value()),
-                         u"ticket %1 lacks number%2 %3 of its block %4-%5, and the exam draws only complete "
-                         "blocks"_s.arg(ticket)
-                             .arg(missing.size() > 1 ? u"s"_s : QString(), listedNumbers(missing))
+                         Tr::tr("ticket %1 lacks number(s) %2 of its block %3-%4, and the exam draws only "
+                                "complete blocks",
+                                nullptr, missing.size())
+                             .arg(ticket)
+                             .arg(listedNumbers(missing))
                              .arg(first)
                              .arg(first + kBlock - 1),
                          block.value().constFirst()->question.line);
@@ -214,19 +224,23 @@ void checkBlocksWhole(const QList<const Row*>& rows, const QSet<qint64>& taken, 
 }
 
 TicketsWritten writeTicketRows(const db::Connection& connection, const QList<Row>& rows, Progress& progress,
-                               bool withKeys)
+                               bool withKeys, ImportPreview* preview)
 {
     const QSqlDatabase database = connection.database();
     QStringList names;
     for (int c = withKeys ? db::tickets::ID : db::tickets::Ticket; c < db::tickets::ColumnCount; ++c)
         names.append(db::tickets::columns().at(c));
-    BatchedInsert insert(database, db::tickets::questionsTable(), names, [&rows](qint64 first, qint64 last) {
-        const QString from = rows.at(first).question.where();
-        return u"the questions of %1"_s.arg(first == last ? from : from + u" to "_s + rows.at(last).question.where());
-    });
+    BatchedInsert insert(
+        database, db::tickets::questionsTable(), names,
+        [&rows](qint64 first, qint64 last) {
+            const QString from = rows.at(first).question.where();
+            return Tr::tr("the questions of %1")
+                .arg(first == last ? from : from + Tr::tr(" to ") + rows.at(last).question.where());
+        },
+        preview);
     std::optional<db::tickets::PictureStore> pictures;
 
-    progress.begin(u"Writing questions"_s, rows.size());
+    progress.begin(Tr::tr("Writing questions"), rows.size());
     TicketsWritten written;
     QSet<int> tickets;
     QVariantList values;
@@ -243,13 +257,15 @@ TicketsWritten writeTicketRows(const db::Connection& connection, const QList<Row
         values << textValue(row.answer5) << rightAnswerOf(q.right);
         if (row.picture.isEmpty()) {
             values.append(QVariant(QMetaType::fromType<qlonglong>()));
+        } else if (preview) {
+            values.append(row.picture);
         } else {
             try {
                 if (!pictures)
                     pictures.emplace(database);
                 values.append(pictures->store(row.picture));
             } catch (const db::DatabaseError& e) {
-                throw OperationError(u"cannot write the picture of %1: %2"_s.arg(q.where(), e.message()));
+                throw OperationError(Tr::tr("cannot write the picture of %1: %2").arg(q.where(), e.translated()));
             }
         }
         values.append(textValue(row.comment));
@@ -260,8 +276,8 @@ TicketsWritten writeTicketRows(const db::Connection& connection, const QList<Row
     }
     written.questions = insert.finish();
     progress.finish();
-    if (withKeys && written.questions > 0)
-        db::tickets::keepKeysAhead(database, connection.dialect, u"Database: %1"_s.arg(connection.description));
+    if (withKeys && written.questions > 0 && !preview)
+        db::tickets::keepKeysAhead(database, connection.dialect, connection.context());
     written.tickets = tickets.size();
     return written;
 }
@@ -270,22 +286,23 @@ TicketsImported importTickets(const db::Connection& connection, const TicketImpo
 {
     const QByteArray bytes = readFile(import.file);
     if (!QFileInfo(import.pictureFolder).isDir())
-        throw OperationError(u"no pictures folder %1"_s.arg(QDir::toNativeSeparators(import.pictureFolder)));
+        throw OperationError(Tr::tr("no pictures folder %1").arg(QDir::toNativeSeparators(import.pictureFolder)));
 
     Problems problems;
     formats::pictures::PictureFolder pictures(import.pictureFolder);
-    const QList<Row> rows = readRows(bytes, import.encoding, pictures, problems);
+    const QList<Row> rows = readRows(bytes, import, pictures, problems);
 
     const QSqlDatabase database = connection.database();
-    db::sql::Transaction transaction(database, u"Database: %1"_s.arg(connection.description));
+    db::sql::Transaction transaction(database, connection.context());
     const QString questions = db::tickets::questionsTable();
     const qint64 held = db::sql::countRows(database, questions);
     if (!import.append && held > 0)
         throw OperationError(
-            u"nothing was imported: %1 in %2 holds %3 questions already; import into an empty ticket bank, "
-            "or add them with --append"_s.arg(questions, connection.description)
-                .arg(held));
-    checkTicketPlaces(rows, ticketPlacesIn(database), connection.description, problems);
+            Tr::tr("nothing was imported: %1 in %2 holds %n question(s) already; import into an empty ticket "
+                   "bank, or add them with --append",
+                   nullptr, held)
+                .arg(questions, connection.description.translated()));
+    checkTicketPlaces(rows, ticketPlacesIn(database), connection.description.translated(), problems);
     // Keys from the file are kept where they cannot meet keys of the bank, and only when every row
     // has one: an export read back gives the bank it came from.
     bool withKeys = held == 0 && !rows.isEmpty();
@@ -300,8 +317,9 @@ TicketsImported importTickets(const db::Connection& connection, const TicketImpo
         throw ImportRefused(import.file, problems);
     TicketsImported result;
     result.withKeys = withKeys;
-    result.written = writeTicketRows(connection, rows, progress, withKeys);
-    transaction.commit();
+    result.written = writeTicketRows(connection, rows, progress, withKeys, import.preview);
+    if (!import.preview)
+        transaction.commit();
     result.pictureFiles = pictures.files();
     return result;
 }

@@ -19,6 +19,8 @@ struct Connection;
 // where they may go, and how they are written.
 namespace core {
 
+class ImportPreview;
+
 // The places (formats::tickets::place) taken in the ticket bank already.
 QSet<qint64> ticketPlacesIn(const QSqlDatabase& database);
 
@@ -47,8 +49,9 @@ struct TicketsWritten {
 // Writes every row as a question of the ticket bank, with a key of the engine or, `withKeys`, the
 // key its question holds (checked by the caller), its picture stored once however many questions
 // show it, in the caller's transaction. A failing statement is an OperationError naming the row.
+// With a preview, the rows go there (each with its picture's bytes) and nothing is written.
 TicketsWritten writeTicketRows(const db::Connection& connection, const QList<formats::tickets::Row>& rows,
-                               Progress& progress, bool withKeys = false);
+                               Progress& progress, bool withKeys = false, ImportPreview* preview = nullptr);
 
 // import-tickets: a spreadsheet's CSV file (columns Ticket, Number, Question, Answer1..Answer5,
 // RightAnswer, Picture, Comment and an optional ID), each row placed by its ticket and number,
@@ -57,7 +60,9 @@ struct TicketImport {
     QString file;
     QString pictureFolder; // where the Picture column names files
     formats::csv::Encoding encoding = formats::csv::Encoding::Detect;
-    bool append = false; // without it, the ticket bank must be empty
+    bool append = false;              // without it, the ticket bank must be empty
+    char delimiter = 0;               // 0: the header row's
+    ImportPreview* preview = nullptr; // check all, write nothing, and tell there what would be written
 };
 
 struct TicketsImported {

@@ -1,5 +1,7 @@
 #include "core/UserFiles.h"
 
+#include "core/ImportPreview.h"
+#include "core/Language.h"
 #include "core/PasswordHashing.h"
 #include "db/Convert.h"
 #include "db/Errors.h"
@@ -59,7 +61,8 @@ void checkSize(const User& user, const QString& name, const QString& value, Prob
 {
     const int size = column(name).size;
     if (db::schema::cutToSize(value, size) != value)
-        problems.add(user.origin, name, u"the text is longer than the column's %1 characters"_s.arg(size), user.line);
+        problems.add(user.origin, name, Tr::tr("the text is longer than the column's %n character(s)", nullptr, size),
+                     user.line);
 }
 
 void checkOptional(const User& user, int i, Problems& problems)
@@ -71,12 +74,12 @@ void checkOptional(const User& user, int i, Problems& problems)
         if (i == 0) {
             db::convert::toBool(value);
         } else if (db::convert::toInt(value) < 0) {
-            problems.add(user.origin, name, u"\"%1\" is below 0"_s.arg(value), user.line);
+            problems.add(user.origin, name, Tr::tr("\"%1\" is below 0").arg(value), user.line);
         }
     } catch (const db::ConvertError&) {
         problems.add(user.origin, name,
-                     i == 0 ? u"\"%1\" is not an exam access: 0 for none, -1 for access"_s.arg(value)
-                            : u"\"%1\" is not a whole number"_s.arg(value),
+                     i == 0 ? Tr::tr("\"%1\" is not an exam access: 0 for none, -1 for access").arg(value)
+                            : Tr::tr("\"%1\" is not a whole number").arg(value),
                      user.line);
     }
 }
@@ -88,7 +91,9 @@ QList<User> readUsers(const UserImport& import)
     QList<User> users;
     try {
         const QStringList required{kLogin, kPassword, kGroup};
-        const csv::Table file = csv::read(bytes, import.encoding, required + kOptional);
+        if (import.preview)
+            import.preview->readCsv(bytes, import.encoding, required + kOptional, import.delimiter);
+        const csv::Table file = csv::read(bytes, import.encoding, required + kOptional, import.delimiter);
         const QList<int> at = csv::mapHeader(file, required, kOptional);
         QHash<QString, QString> firstAt; // where each login was first
         for (const csv::Record& record : file.records) {
@@ -97,7 +102,8 @@ QList<User> readUsers(const UserImport& import)
             user.origin = formats::lineText(record.line, record.row);
             if (record.fields.size() != file.header.size()) {
                 problems.add(user.origin,
-                             u"%1 fields where the header has %2"_s.arg(record.fields.size()).arg(file.header.size()),
+                             Tr::tr("%n field(s) where the header has %1", nullptr, record.fields.size())
+                                 .arg(file.header.size()),
                              user.line);
                 continue;
             }
@@ -111,16 +117,18 @@ QList<User> readUsers(const UserImport& import)
                 user.optional.append(value.isEmpty() ? column(kOptional.at(i)).defaultValue : value);
             }
             if (user.login.isEmpty())
-                problems.add(user.origin, kLogin, u"the login is empty"_s, user.line);
+                problems.add(user.origin, kLogin, Tr::tr("the login is empty"), user.line);
             checkSize(user, kLogin, user.login, problems);
             if (const auto seen = firstAt.constFind(user.login); seen != firstAt.cend() && !user.login.isEmpty())
-                problems.add(user.origin, kLogin, u"the login %1 is on %2 already"_s.arg(user.login, *seen), user.line);
+                problems.add(user.origin, kLogin, Tr::tr("the login %1 is on %2 already").arg(user.login, *seen),
+                             user.line);
             else
                 firstAt.insert(user.login, user.origin);
             if (user.password.isEmpty())
-                problems.add(user.origin, kPassword, u"the password is empty"_s, user.line);
+                problems.add(user.origin, kPassword, Tr::tr("the password is empty"), user.line);
             if (user.group != u"1"_s && user.group != u"2"_s && user.group != u"3"_s && user.group != u"4"_s)
-                problems.add(user.origin, kGroup, u"\"%1\" is not a group: 1, 2, 3 or 4"_s.arg(user.group), user.line);
+                problems.add(user.origin, kGroup, Tr::tr("\"%1\" is not a group: 1, 2, 3 or 4").arg(user.group),
+                             user.line);
             for (int i = 0; i < kOptional.size(); ++i)
                 checkOptional(user, i, problems);
             users.append(user);
@@ -140,9 +148,10 @@ void checkTarget(const db::Connection& connection, const UserImport& import, con
     const QSqlDatabase database = connection.database();
     const qint64 existing = db::sql::countRows(database, table());
     if (existing > 0 && !import.append)
-        throw OperationError(u"nothing was imported: %1 in %2 holds %3 users already; import into an empty table, or "
-                             "add them with --append"_s.arg(table(), connection.description)
-                                 .arg(existing));
+        throw OperationError(Tr::tr("nothing was imported: %1 in %2 holds %n user(s) already; import into an empty "
+                                    "table, or add them with --append",
+                                    nullptr, existing)
+                                 .arg(table(), connection.description.translated()));
     if (existing == 0)
         return;
     QSqlQuery q =
@@ -154,7 +163,8 @@ void checkTarget(const db::Connection& connection, const UserImport& import, con
     for (const User& user : users) {
         if (logins.contains(user.login))
             problems.add(user.origin, kLogin,
-                         u"a user with login %1 exists already in %2"_s.arg(user.login, connection.description),
+                         Tr::tr("a user with login %1 exists already in %2")
+                             .arg(user.login, connection.description.translated()),
                          user.line);
     }
     if (!problems.isEmpty())
@@ -169,36 +179,48 @@ qint64 importUsers(const db::Connection& connection, const UserImport& import, P
     // Checked before the slow hashing, and again inside the transaction that writes.
     checkTarget(connection, import, users);
 
-    QStringList passwords;
-    passwords.reserve(users.size());
-    for (const User& user : users)
-        passwords.append(user.password);
-    const QStringList hashes = hashPasswords(passwords, progress);
+    QStringList hashes;
+    if (!import.preview) {
+        QStringList passwords;
+        passwords.reserve(users.size());
+        for (const User& user : users)
+            passwords.append(user.password);
+        hashes = hashPasswords(passwords, progress);
+    }
 
     const QSqlDatabase database = connection.database();
-    db::sql::Transaction transaction(database, u"Database: %1"_s.arg(connection.description));
+    db::sql::Transaction transaction(database, connection.context());
     checkTarget(connection, import, users);
-    QStringList names{quoteIdentifier(kLogin), quoteIdentifier(kPassword), quoteIdentifier(kGroup)};
-    for (const QString& name : kOptional)
+    const QStringList columns = QStringList{kLogin, kPassword, kGroup} + kOptional;
+    QStringList names;
+    for (const QString& name : columns)
         names.append(quoteIdentifier(name));
     QSqlQuery insert(database);
-    if (!insert.prepare(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(quoteIdentifier(table()), names.join(u", "_s),
+    if (!import.preview &&
+        !insert.prepare(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(quoteIdentifier(table()), names.join(u", "_s),
                                                                  QStringList(names.size(), u"?"_s).join(u", "_s))))
         throw OperationError(engineText(insert));
-    progress.begin(u"Writing users"_s, users.size());
+    progress.begin(Tr::tr("Writing users"), users.size());
+    QVariantList values;
     for (qsizetype i = 0; i < users.size(); ++i) {
         const User& user = users.at(i);
-        insert.bindValue(0, user.login);
-        insert.bindValue(1, hashes.at(i));
-        insert.bindValue(2, user.group);
-        for (int o = 0; o < kOptional.size(); ++o)
-            insert.bindValue(3 + o, user.optional.at(o));
-        if (!insert.exec())
-            throw OperationError(u"cannot write the user of %1: %2"_s.arg(user.origin, engineText(insert)));
+        values = {user.login, import.preview ? QVariant(QMetaType::fromType<QString>()) : QVariant(hashes.at(i)),
+                  user.group};
+        for (const QString& value : user.optional)
+            values.append(value);
+        if (import.preview) {
+            import.preview->add(table(), columns, values);
+        } else {
+            for (qsizetype v = 0; v < values.size(); ++v)
+                insert.bindValue(int(v), values.at(v));
+            if (!insert.exec())
+                throw OperationError(Tr::tr("cannot write the user of %1: %2").arg(user.origin, engineText(insert)));
+        }
         progress.update(i + 1);
     }
     progress.finish();
-    transaction.commit();
+    if (!import.preview)
+        transaction.commit();
     return users.size();
 }
 
@@ -223,11 +245,11 @@ qint64 exportUsers(const db::Connection& connection, const QString& file, char d
                 ++rows;
             });
     } catch (const db::DatabaseError& e) {
-        throw OperationError(u"cannot read %1: %2"_s.arg(table(), e.message()));
+        throw OperationError(Tr::tr("cannot read %1: %2").arg(table(), e.translated()));
     }
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(writer.bytes()) != writer.bytes().size() || !out.commit())
-        throw OperationError(u"cannot write %1: %2"_s.arg(QDir::toNativeSeparators(file), out.errorString()));
+        throw OperationError(Tr::tr("cannot write %1: %2").arg(QDir::toNativeSeparators(file), out.errorString()));
     return rows;
 }
 

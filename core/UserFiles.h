@@ -13,10 +13,16 @@ struct Connection;
 // clear and the table keeps their hashes; no export carries either.
 namespace core {
 
+class ImportPreview;
+
 struct UserImport {
     QString file;
     formats::csv::Encoding encoding = formats::csv::Encoding::Detect;
     bool append = false; // add to the users there; without it the table must be empty
+    char delimiter = 0;  // 0: the header row's
+    // Check all, write nothing, and tell there what would be written; the passwords are not
+    // hashed for it, and it holds none.
+    ImportPreview* preview = nullptr;
 };
 
 // Imports every user of the file (columns NameU, PassU, GroupU, optional DostupU, TriesU, BestU)

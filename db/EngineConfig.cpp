@@ -33,34 +33,37 @@ public:
             readEntry(entry.key, entry.value);
         }
         if (sections.size() > 1)
-            m_file.fail(sections.at(1).line, u"section [%1] appears a second time"_s.arg(m_alias));
+            m_file.fail(sections.at(1).line,
+                        Text(QT_TRANSLATE_NOOP("db", "section [%1] appears a second time"), {m_alias}));
         if (m_driverLine == 0)
-            m_file.fail(sections.constFirst().line,
-                        u"section [%1] names no DRIVER (PARADOX or POSTGRESQL)"_s.arg(m_alias));
-        if (m_config.ports.size() > 1 && m_config.ports.size() != m_config.hosts().size())
             m_file.fail(
-                m_portLine,
-                u"PORT lists %1 ports for %2 servers in HOST: give one port for all of them or one for each"_s.arg(
-                    QString::number(m_config.ports.size()), QString::number(m_config.hosts().size())));
+                sections.constFirst().line,
+                Text(QT_TRANSLATE_NOOP("db", "section [%1] names no DRIVER (PARADOX or POSTGRESQL)"), {m_alias}));
+        if (m_config.ports.size() > 1 && m_config.ports.size() != m_config.hosts().size())
+            m_file.fail(m_portLine,
+                        Text(QT_TRANSLATE_NOOP("db", "PORT lists %1 ports for %2 servers in HOST: give one "
+                                                     "port for all of them or one for each"),
+                             {QString::number(m_config.ports.size()), QString::number(m_config.hosts().size())}));
         if (m_config.ports.size() == 1) {
             m_config.port = m_config.ports.constFirst();
             m_config.ports.clear();
         }
         if (m_config.driver == EngineConfig::Driver::Embedded && m_connectionLine != 0)
-            m_file.fail(m_connectionLine, u"connection settings need DRIVER=POSTGRESQL"_s);
+            m_file.fail(m_connectionLine, Text(QT_TRANSLATE_NOOP("db", "connection settings need DRIVER=POSTGRESQL")));
         m_config.file = m_file.path();
         return m_config;
     }
 
 private:
-    [[noreturn]] void fail(const QString& what) const { m_file.fail(m_line, what); }
+    [[noreturn]] void fail(const Text& what) const { m_file.fail(m_line, what); }
 
     int seconds(const QString& key, const QString& value, int most) const
     {
         bool ok = false;
         const int number = value.toInt(&ok);
         if (!ok || number < 1 || number > most)
-            fail(u"%1 must be a number of seconds from 1 to %2, not %3"_s.arg(key, QString::number(most), value));
+            fail(Text(QT_TRANSLATE_NOOP("db", "%1 must be a number of seconds from 1 to %2, not %3"),
+                      {key, QString::number(most), value}));
         return number;
     }
 
@@ -68,15 +71,16 @@ private:
     {
         const QString key = written.toUpper();
         if (key == u"PASSWORD"_s)
-            fail(u"passwords do not belong in this file: keep them in libpq's password file (.pgpass) or "
-                 "service file"_s);
+            fail(
+                Text(QT_TRANSLATE_NOOP("db", "passwords do not belong in this file: keep them in libpq's password file "
+                                             "(.pgpass) or service file")));
         if (!kKeys.contains(key))
-            fail(u"unknown setting %1 (known: %2)"_s.arg(written, kKeys.join(u", "_s)));
+            fail(Text(QT_TRANSLATE_NOOP("db", "unknown setting %1 (known: %2)"), {written, kKeys.join(u", "_s)}));
         if (m_given.contains(key))
-            fail(u"%1 is set a second time"_s.arg(key));
+            fail(Text(QT_TRANSLATE_NOOP("db", "%1 is set a second time"), {key}));
         m_given.append(key);
         if (value.isEmpty())
-            fail(u"%1 has no value"_s.arg(key));
+            fail(Text(QT_TRANSLATE_NOOP("db", "%1 has no value"), {key}));
 
         if (key == u"DRIVER"_s) {
             m_driverLine = m_line;
@@ -85,7 +89,7 @@ private:
             else if (value.compare(u"PARADOX"_s, Qt::CaseInsensitive) == 0)
                 m_config.driver = EngineConfig::Driver::Embedded;
             else
-                fail(u"unknown driver %1 (known: PARADOX, POSTGRESQL)"_s.arg(value));
+                fail(Text(QT_TRANSLATE_NOOP("db", "unknown driver %1 (known: PARADOX, POSTGRESQL)"), {value}));
             return;
         }
         if (key == u"LOCK_TIMEOUT"_s) {
@@ -101,7 +105,8 @@ private:
             for (QString& host : hosts) {
                 host = host.trimmed();
                 if (host.isEmpty())
-                    fail(u"HOST lists an empty server: write the servers separated by commas"_s);
+                    fail(Text(
+                        QT_TRANSLATE_NOOP("db", "HOST lists an empty server: write the servers separated by commas")));
             }
             m_config.host = hosts.join(u',');
         } else if (key == u"PORT"_s) {
@@ -110,7 +115,8 @@ private:
                 bool ok = false;
                 const int port = text.trimmed().toInt(&ok);
                 if (!ok || port < 1 || port > 65535)
-                    fail(u"PORT must be a number from 1 to 65535, not %1"_s.arg(text.trimmed()));
+                    fail(Text(QT_TRANSLATE_NOOP("db", "PORT must be a number from 1 to 65535, not %1"),
+                              {text.trimmed()}));
                 m_config.ports.append(port);
             }
         } else if (key == u"DATABASE"_s) {
@@ -149,33 +155,32 @@ QString EngineConfig::portText() const
     return texts.join(u',');
 }
 
-QString EngineConfig::description() const
+Text EngineConfig::description() const
 {
     if (driver == Driver::Embedded)
-        return u"embedded database"_s;
-    QStringList parts;
+        return Text(QT_TRANSLATE_NOOP("db", "embedded database"));
+    std::vector<Text> parts{u"PostgreSQL"_s};
     if (!service.isEmpty())
-        parts.append(u"service %1"_s.arg(service));
+        parts.push_back(Text(QT_TRANSLATE_NOOP("db", "service %1"), {service}));
     if (!database.isEmpty())
-        parts.append(u"database %1"_s.arg(database));
+        parts.push_back(Text(QT_TRANSLATE_NOOP("db", "database %1"), {database}));
     if (!ports.isEmpty()) {
         QStringList servers;
         const QStringList names = hosts();
         for (qsizetype i = 0; i < names.size() && i < ports.size(); ++i)
             servers.append(u"%1:%2"_s.arg(names.at(i)).arg(ports.at(i)));
-        parts.append(u"on %1"_s.arg(servers.join(u", "_s)));
+        parts.push_back(Text(QT_TRANSLATE_NOOP("db", "on %1"), {servers.join(u", "_s)}));
     } else if (!host.isEmpty() || port != 0) {
-        parts.append(u"on %1%2"_s.arg(host.isEmpty() ? u"the default host"_s : hosts().join(u", "_s),
-                                      port != 0 ? u":%1"_s.arg(port) : QString()));
+        const Text where =
+            host.isEmpty() ? Text(QT_TRANSLATE_NOOP("db", "the default host")) : Text(hosts().join(u", "_s));
+        parts.push_back(Text(QT_TRANSLATE_NOOP("db", "on %1"),
+                             {Text::joined({where, port != 0 ? QString::number(port) : QString()}, u":"_s)}));
     }
     if (!user.isEmpty())
-        parts.append(u"as %1"_s.arg(user));
-    QString text = u"PostgreSQL"_s;
-    if (!parts.isEmpty())
-        text += u' ' + parts.join(u' ');
+        parts.push_back(Text(QT_TRANSLATE_NOOP("db", "as %1"), {user}));
     if (!file.isEmpty())
-        text += u" (%1)"_s.arg(QDir::toNativeSeparators(file));
-    return text;
+        parts.push_back(u"(%1)"_s.arg(QDir::toNativeSeparators(file)));
+    return Text::joined(std::move(parts), u" "_s);
 }
 
 EngineConfig engineConfig(const SettingsFile& file, const QString& alias)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Settings.h"
+#include "db/Text.h"
 
 #include <QList>
 #include <QString>
@@ -54,7 +55,7 @@ struct EngineConfig {
     QString portText() const;
 
     // Where the connection points, for messages: "PostgreSQL database gai on db.office.local:5432".
-    QString description() const;
+    Text description() const;
 };
 
 // The engine of an alias, from the section of the settings file named after it; the embedded

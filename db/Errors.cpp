@@ -1,25 +1,31 @@
 #include "db/Errors.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
 namespace db {
 
-Error::Error(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
+Error::Error(Text text) : m_text(std::move(text)), m_message(m_text.english()), m_utf8(m_message.toUtf8()) {}
 
 namespace {
 
-QString lockedText(LockedError::Operation operation)
+Text lockedText(LockedError::Operation operation)
 {
-    const QString tail = u" или база данных занята.\nНичего не изменено. Повторите попытку позже."_s;
     switch (operation) {
     case LockedError::Operation::Read:
-        return u"Данные не прочитаны: таблицу сейчас изменяет другое рабочее место (таблица заблокирована)"_s + tail;
+        return Text(QT_TRANSLATE_NOOP("db", "The data was not read: another workstation is changing the table (the "
+                                            "table is locked) or the database is busy.\nNothing was changed. Try "
+                                            "again later."));
     case LockedError::Operation::Save:
-        return u"Запись не сохранена: её сейчас изменяет другое рабочее место (запись заблокирована)"_s + tail;
+        return Text(QT_TRANSLATE_NOOP("db", "The record was not saved: another workstation is changing it (the "
+                                            "record is locked) or the database is busy.\nNothing was changed. Try "
+                                            "again later."));
     case LockedError::Operation::Delete:
-        return u"Запись не удалена: её сейчас изменяет другое рабочее место (запись заблокирована)"_s + tail;
+        return Text(QT_TRANSLATE_NOOP("db", "The record was not deleted: another workstation is changing it (the "
+                                            "record is locked) or the database is busy.\nNothing was changed. Try "
+                                            "again later."));
     }
     return {};
 }
@@ -27,29 +33,37 @@ QString lockedText(LockedError::Operation operation)
 } // namespace
 
 ConflictError::ConflictError()
-    : DatabaseError(u"The record was changed or deleted by another user since it was read. Nothing was saved; "
-                    "open the table again to see its current contents."_s)
+    : DatabaseError(
+          Text(QT_TRANSLATE_NOOP("db", "The record was changed or deleted by another user since it was read. "
+                                       "Nothing was saved; open the table again to see its current contents.")))
 {
 }
 
-PermissionError::PermissionError(const QString& statement, const QString& engineText)
+PermissionError::PermissionError(const QString& statement, const Text& engineText)
     : DatabaseError([&] {
-          if (engineText.contains(u"exam records are kept as they were written"_s))
-              return u"Записи об экзаменах хранятся такими, какими они были записаны: попытку нельзя изменить или "
-                     "удалить, её можно только аннулировать с указанием причины (gai-admin void).\n"_s +
-                     engineText;
+          if (engineText.english().contains(u"exam records are kept as they were written"_s))
+              return Text::joined({Text(QT_TRANSLATE_NOOP("db", "The exam records are kept as they were written: an "
+                                                                "attempt cannot be changed or deleted, only voided "
+                                                                "with its reason (gai-admin void).")),
+                                   engineText},
+                                  u"\n"_s);
           static const QRegularExpression table(u"(?:table|relation|sequence) \"?([^\" ]+)"_s);
-          const QRegularExpressionMatch found = table.match(engineText);
-          const QString where = found.hasMatch() ? u" (таблица %1)"_s.arg(found.captured(1)) : QString();
+          const QRegularExpressionMatch found = table.match(engineText.english());
+          const Text where =
+              found.hasMatch() ? Text(QT_TRANSLATE_NOOP("db", " (table %1)"), {found.captured(1)}) : Text();
           const QString verb = statement.trimmed().section(u' ', 0, 0).toUpper();
-          const QString what = verb == u"SELECT"_s   ? u"читать эти данные"_s
-                               : verb == u"INSERT"_s ? u"добавлять записи"_s
-                               : verb == u"UPDATE"_s ? u"изменять эти записи"_s
-                               : verb == u"DELETE"_s ? u"удалять записи"_s
-                                                     : u"менять устройство базы данных"_s;
-          return u"Недостаточно прав: пользователю базы данных, под которым работает эта программа, не разрешено "
-                 "%1%2. Права выдаёт владелец базы данных (gai-admin grant).\n"_s.arg(what, where) +
-                 engineText;
+          const Text what = verb == u"SELECT"_s   ? Text(QT_TRANSLATE_NOOP("db", "read these data"))
+                            : verb == u"INSERT"_s ? Text(QT_TRANSLATE_NOOP("db", "add records"))
+                            : verb == u"UPDATE"_s ? Text(QT_TRANSLATE_NOOP("db", "change these records"))
+                            : verb == u"DELETE"_s
+                                ? Text(QT_TRANSLATE_NOOP("db", "delete records"))
+                                : Text(QT_TRANSLATE_NOOP("db", "change the structure of the database"));
+          return Text::joined({Text(QT_TRANSLATE_NOOP("db", "Not enough rights: the database user this program "
+                                                            "works as may not %1%2. The owner of the database grants "
+                                                            "the rights (gai-admin grant)."),
+                                    {what, where}),
+                               engineText},
+                              u"\n"_s);
       }())
 {
 }

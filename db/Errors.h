@@ -1,21 +1,28 @@
 #pragma once
 
+#include "db/Text.h"
+
 #include <QByteArray>
 #include <QString>
 #include <exception>
 
 namespace db {
 
-// Errors raised by the database layer. They carry the text the user is shown; the layer
-// itself never shows anything. Event handlers let them propagate to the application's
-// error display.
+// Errors raised by the database layer: a kind (the class) and its details as a text (db/Text.h),
+// its English source words and the values that fill them, among them the engine's own message
+// where it helps. The layer itself never shows anything and words nothing in the user's language.
+// Event handlers let them propagate to the application's error display, which shows translated();
+// message() is the English text, for logs and for what().
 class Error : public std::exception {
 public:
-    explicit Error(QString message);
+    explicit Error(Text text);
+    const Text& text() const noexcept { return m_text; }
     const QString& message() const noexcept { return m_message; }
+    QString translated() const { return m_text.translated(); }
     const char* what() const noexcept override { return m_utf8.constData(); }
 
 private:
+    Text m_text;
     QString m_message;
     QByteArray m_utf8;
 };
@@ -63,13 +70,13 @@ class PermissionError : public DatabaseError {
 public:
     // `statement` is what was refused (its first word tells what it tried); `engineText` the
     // engine's message.
-    PermissionError(const QString& statement, const QString& engineText);
+    PermissionError(const QString& statement, const Text& engineText);
 };
 
 // The engine gave up waiting for a row or table that another connection holds: the server's lock or
 // statement timeout, or the embedded engine's busy timeout. Nothing was written, the connection is
 // as it was, and the same operation may succeed later. The message says what failed and why, in
-// the words of the program's other texts, never the engine's own.
+// words of its own, never the engine's.
 class LockedError : public DatabaseError {
 public:
     enum class Operation { Read, Save, Delete };

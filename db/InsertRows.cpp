@@ -37,7 +37,7 @@ RowInserter::RowInserter(const QSqlDatabase& database, const QString& table, con
       m_engine(sqlite::handleOf(database)), m_query(database)
 {
     if (m_width == 0)
-        throw DatabaseError(u"Writing rows into %1: no columns."_s.arg(table));
+        throw DatabaseError(Text(QT_TRANSLATE_NOOP("db", "Writing rows into %1: no columns."), {table}));
     m_query.setForwardOnly(true);
     if (!m_engine)
         return;
@@ -68,10 +68,9 @@ void RowInserter::failOnEngine()
 void RowInserter::add(const QVariantList& values, qsizetype first)
 {
     if (first < 0 || values.size() - first < m_width)
-        throw DatabaseError(u"Writing rows into %1: %2 values from %3 for a row of %4 columns."_s.arg(m_table)
-                                .arg(values.size())
-                                .arg(first)
-                                .arg(m_width));
+        throw DatabaseError(
+            Text(QT_TRANSLATE_NOOP("db", "Writing rows into %1: %2 values from %3 for a row of %4 columns."),
+                 {m_table, QString::number(values.size()), QString::number(first), QString::number(m_width)}));
     if (m_engine) {
         // Bound in place: the values outlive the step.
         for (int c = 0; c < m_width; ++c) {
@@ -115,9 +114,9 @@ void insertRows(const QSqlDatabase& database, const QString& table, const QStrin
 {
     const qsizetype width = columns.size();
     if (width == 0 || values.size() % width != 0)
-        throw DatabaseError(u"Writing rows into %1: %2 values do not make rows of %3 columns."_s.arg(table)
-                                .arg(values.size())
-                                .arg(width));
+        throw DatabaseError(
+            Text(QT_TRANSLATE_NOOP("db", "Writing rows into %1: %2 values do not make rows of %3 columns."),
+                 {table, QString::number(values.size()), QString::number(width)}));
     RowInserter inserter(database, table, columns, operation);
     for (qsizetype first = 0; first < values.size(); first += width)
         inserter.add(values, first);

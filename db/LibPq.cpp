@@ -21,8 +21,8 @@ template <typename Function> void take(QLibrary& library, const char* name, Func
 {
     function = reinterpret_cast<Function>(library.resolve(name));
     if (!function)
-        throw DatabaseError(
-            u"The PostgreSQL client library has no %1: %2"_s.arg(QLatin1StringView(name), library.errorString()));
+        throw DatabaseError(Text(QT_TRANSLATE_NOOP("db", "The PostgreSQL client library has no %1: %2"),
+                                 {QString::fromLatin1(name), library.errorString()}));
 }
 
 // Resolved once per process, by whichever thread asks first.
@@ -39,7 +39,8 @@ const Calls& calls()
         library.setFileName(u"libpq"_s);
         if (!library.load())
             throw DatabaseError(
-                u"The PostgreSQL client library (libpq) cannot be loaded: %1"_s.arg(library.errorString()));
+                Text(QT_TRANSLATE_NOOP("db", "The PostgreSQL client library (libpq) cannot be loaded: %1"),
+                     {library.errorString()}));
     }
     Calls found;
     take(library, "PQstatus", found.status);

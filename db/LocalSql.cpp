@@ -15,9 +15,10 @@ struct Token {
     QString text;
 };
 
-[[noreturn]] void refuse(const QString& what, const QString& statement)
+[[noreturn]] void refuse(const Text& what, const QString& statement)
 {
-    throw DatabaseError(u"Invalid statement: %1.\nStatement: %2"_s.arg(what, statement.simplified()));
+    throw DatabaseError(
+        Text(QT_TRANSLATE_NOOP("db", "Invalid statement: %1.\nStatement: %2"), {what, statement.simplified()}));
 }
 
 bool isWordStart(QChar c)
@@ -72,7 +73,7 @@ QList<Token> tokenize(const QString& s)
                 text += s.at(i++);
             }
             if (!closed)
-                refuse(u"unterminated quoted text"_s, s);
+                refuse(Text(QT_TRANSLATE_NOOP("db", "unterminated quoted text")), s);
             tokens.append({c == u'"' ? Token::Kind::DoubleQuoted : Token::Kind::SingleQuoted, text});
         } else if (c == u':' && i + 1 < n && isWordStart(s.at(i + 1))) {
             qsizetype j = i + 1;
@@ -93,7 +94,7 @@ QList<Token> tokenize(const QString& s)
             tokens.append({Token::Kind::Word, s.mid(i, j - i)});
             i = j;
         } else {
-            refuse(u"unexpected character '%1'"_s.arg(c), s);
+            refuse(Text(QT_TRANSLATE_NOOP("db", "unexpected character '%1'"), {QString(c)}), s);
         }
     }
     tokens.append({Token::Kind::End, {}});
@@ -108,7 +109,7 @@ public:
     {
         expectKeyword(u"SELECT"_s);
         if (take().kind != Token::Kind::Star)
-            refuse(u"only SELECT * is supported"_s, m_statement);
+            refuse(Text(QT_TRANSLATE_NOOP("db", "only SELECT * is supported")), m_statement);
         expectKeyword(u"FROM"_s);
         Select select = tableReference();
         const schema::Table* table = schema::findTable(select.table);
@@ -121,7 +122,7 @@ public:
         if (peek().kind == Token::Kind::Semicolon)
             take();
         if (peek().kind != Token::Kind::End)
-            refuse(u"unexpected '%1'"_s.arg(peek().text), m_statement);
+            refuse(Text(QT_TRANSLATE_NOOP("db", "unexpected '%1'"), {peek().text}), m_statement);
         return select;
     }
 
@@ -143,7 +144,7 @@ private:
     void expectKeyword(const QString& word)
     {
         if (!isKeyword(take(), word))
-            refuse(u"%1 expected"_s.arg(word), m_statement);
+            refuse(Text(QT_TRANSLATE_NOOP("db", "%1 expected"), {word}), m_statement);
     }
 
     // ":ALIAS:Table.ext" — the alias decides where the table lives; the extension is ignored.
@@ -151,13 +152,13 @@ private:
     {
         const Token& t = take();
         if (t.kind != Token::Kind::DoubleQuoted)
-            refuse(u"the table must be named as \":ALIAS:Table\""_s, m_statement);
+            refuse(Text(QT_TRANSLATE_NOOP("db", "the table must be named as \":ALIAS:Table\"")), m_statement);
         const QString& ref = t.text;
         if (!ref.startsWith(u':'))
-            refuse(u"the table \"%1\" names no database alias"_s.arg(ref), m_statement);
+            refuse(Text(QT_TRANSLATE_NOOP("db", "the table \"%1\" names no database alias"), {ref}), m_statement);
         const qsizetype second = ref.indexOf(u':', 1);
         if (second < 2)
-            refuse(u"the table \"%1\" names no database alias"_s.arg(ref), m_statement);
+            refuse(Text(QT_TRANSLATE_NOOP("db", "the table \"%1\" names no database alias"), {ref}), m_statement);
         Select select;
         select.alias = ref.mid(1, second - 1);
         QString name = ref.mid(second + 1);
@@ -166,7 +167,7 @@ private:
             name.truncate(dot);
         const schema::Table* table = schema::findTable(name);
         if (!table)
-            refuse(u"unknown table \"%1\""_s.arg(name), m_statement);
+            refuse(Text(QT_TRANSLATE_NOOP("db", "unknown table \"%1\""), {name}), m_statement);
         select.table = table->name;
         return select;
     }
@@ -175,12 +176,13 @@ private:
     {
         const Token& column = take();
         if (column.kind != Token::Kind::Word)
-            refuse(u"a column name expected after WHERE or AND"_s, m_statement);
+            refuse(Text(QT_TRANSLATE_NOOP("db", "a column name expected after WHERE or AND")), m_statement);
         const int index = table.indexOf(column.text);
         if (index < 0)
-            refuse(u"unknown column \"%1\" in table %2"_s.arg(column.text, table.name), m_statement);
+            refuse(Text(QT_TRANSLATE_NOOP("db", "unknown column \"%1\" in table %2"), {column.text, table.name}),
+                   m_statement);
         if (take().kind != Token::Kind::Equals)
-            refuse(u"only comparisons with = are supported"_s, m_statement);
+            refuse(Text(QT_TRANSLATE_NOOP("db", "only comparisons with = are supported")), m_statement);
         Condition c;
         c.column = table.columns.at(index).name;
         const Token& value = take();
@@ -196,7 +198,7 @@ private:
             c.value = value.text;
             break;
         default:
-            refuse(u"a value expected after \"%1 =\""_s.arg(column.text), m_statement);
+            refuse(Text(QT_TRANSLATE_NOOP("db", "a value expected after \"%1 =\""), {column.text}), m_statement);
         }
         return c;
     }

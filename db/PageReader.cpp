@@ -20,8 +20,6 @@ namespace {
 
 using rowsql::PageRead;
 
-const QString kReading = u"Reading the data"_s;
-
 // The value the driver would give: integers as qlonglong, NULL as a null text.
 void setValue(QVariant& cell, sqlite3_stmt* stmt, int column)
 {
@@ -71,12 +69,12 @@ public:
         : m_connection(connection), m_table(table), m_whereColumns(whereColumns), m_values(whereValues)
     {
         // The server prepares it at once: a connection lost since the rows were counted is seen here.
-        withReconnect(m_connection, kReading, [this] { prepared(PageRead::AscendingFrom); });
+        withReconnect(m_connection, operations::reading(), [this] { prepared(PageRead::AscendingFrom); });
     }
 
     void read(const RowPages::Request& request, QList<RowPages::Row>& rows) override
     {
-        withReconnect(m_connection, kReading, [&] { readOnce(request, rows); });
+        withReconnect(m_connection, operations::reading(), [&] { readOnce(request, rows); });
     }
 
 private:

@@ -41,7 +41,7 @@ void ensureSodium()
 {
     static const bool ready = sodium_init() >= 0;
     if (!ready)
-        throw Error(u"The password hashing library could not be started"_s);
+        throw Error(Text(QT_TRANSLATE_NOOP("db", "The password hashing library could not be started")));
 }
 
 // Anything with this prefix was meant as a hash; if it cannot be read it is damaged, not a password in

@@ -19,11 +19,6 @@ namespace db {
 
 namespace {
 
-const QString kDeletedMessage = u"The record was deleted by another user."_s;
-const QString kReading = u"Reading the data"_s;
-const QString kSaving = u"Saving the record"_s;
-const QString kDeleting = u"Deleting the record"_s;
-
 // Whether two rows hold the same values, as the engine hands them back.
 bool sameRow(const QVariantList& a, const QVariantList& b)
 {
@@ -99,16 +94,15 @@ void Query::clearParams()
 
 // --- errors and state checks ---------------------------------------------------------------
 
-void Query::fail(const QString& message) const
+void Query::fail(const Text& message) const
 {
-    const QString name = objectName();
-    throw DatabaseError(name.isEmpty() ? message : u"%1: %2"_s.arg(name, message));
+    throw DatabaseError(Text::joined({objectName(), message}, u": "_s));
 }
 
 void Query::checkActive() const
 {
     if (m_state == State::Inactive)
-        fail(u"Cannot perform this operation on a closed dataset"_s);
+        fail(Text(QT_TRANSLATE_NOOP("db", "Cannot perform this operation on a closed dataset")));
 }
 
 void Query::checkModifiable() const
@@ -128,7 +122,7 @@ void Query::checkEditing() const
 void Query::checkField(int column) const
 {
     if (column < 0 || column >= fieldCount())
-        fail(u"Field index out of range"_s);
+        fail(Text(QT_TRANSLATE_NOOP("db", "Field index out of range")));
 }
 
 void Query::setState(State state)
@@ -169,7 +163,7 @@ void Query::open()
         }
         const auto found = m_params.constFind(c.value.toLower());
         if (found == m_params.cend())
-            fail(u"Parameter '%1' has no value"_s.arg(c.value));
+            fail(Text(QT_TRANSLATE_NOOP("db", "Parameter '%1' has no value"), {c.value}));
         values.append(storable(*found));
     }
     m_connection = m_session->connection(select.alias);
@@ -219,7 +213,8 @@ QSqlQuery Query::run(const QString& sql, const QVariantList& values, LockedError
 
 QSqlQuery Query::read(const QString& sql, const QVariantList& values) const
 {
-    return withReconnect(m_connection, kReading, [&] { return run(sql, values, LockedError::Operation::Read); });
+    return withReconnect(m_connection, operations::reading(),
+                         [&] { return run(sql, values, LockedError::Operation::Read); });
 }
 
 std::optional<Query::Row> Query::rowByKey(const QVariant& key) const
@@ -375,7 +370,7 @@ int Query::fieldIndex(const QString& name) const
     checkActive();
     const int index = findField(name);
     if (index < 0)
-        fail(u"Field '%1' not found"_s.arg(name));
+        fail(Text(QT_TRANSLATE_NOOP("db", "Field '%1' not found"), {name}));
     return index;
 }
 
@@ -513,12 +508,12 @@ void Query::refreshRecord()
 {
     checkActive();
     if (m_state != State::Browse)
-        fail(u"Dataset not in browse mode"_s);
+        fail(Text(QT_TRANSLATE_NOOP("db", "Dataset not in browse mode")));
     if (m_count == 0)
         fail(u"Cannot perform this operation on an empty dataset"_s);
     const std::optional<Row> fresh = rowByKey(storedRow(m_cur).at(schema::kKeyColumn));
     if (!fresh)
-        throw ConflictError(kDeletedMessage);
+        throw ConflictError(Text(QT_TRANSLATE_NOOP("db", "The record was deleted by another user.")));
     m_rows.replace(m_cur, *fresh);
     emit rowChanged(m_cur);
     emit currentChanged();
@@ -565,13 +560,14 @@ void Query::writeRow()
     // Insert: only the columns that were given a value; the table's defaults fill the rest.
     const rowsql::Statement insert = rowsql::insertReturningKey(*m_table, m_buffer, m_changed);
     QSqlQuery q = withReconnect(
-        m_connection, kSaving, [&] { return run(insert.sql, insert.values, LockedError::Operation::Save); },
+        m_connection, operations::saving(),
+        [&] { return run(insert.sql, insert.values, LockedError::Operation::Save); },
         // A new row has nothing to be recognised by but its values, which another row may hold as
         // well: its fate is left to the user, who is told so.
         []() -> QSqlQuery {
-            throw DatabaseError(u"Saving the new record: the connection to the database server was lost while it "
-                                "was being written, so it is not known whether it was saved. Look for it before "
-                                "entering it again."_s);
+            throw DatabaseError(Text(QT_TRANSLATE_NOOP(
+                "db", "Saving the new record: the connection to the database server was lost while it was being "
+                      "written, so it is not known whether it was saved. Look for it before entering it again.")));
         });
     if (!q.next())
         throw DatabaseError(sql::engineText(q));
@@ -606,7 +602,7 @@ void Query::writeUpdate(const rowsql::Statement& update)
             return 0;
         return write();
     };
-    if (withReconnect(m_connection, kSaving, write, writeUnlessApplied) == 0)
+    if (withReconnect(m_connection, operations::saving(), write, writeUnlessApplied) == 0)
         throw ConflictError();
 }
 
@@ -647,7 +643,7 @@ void Query::deleteRecord()
             return 1;
         return sameRow(*now, storedRow(m_cur)) ? erase() : 0;
     };
-    if (withReconnect(m_connection, kDeleting, erase, eraseUnlessApplied) == 0)
+    if (withReconnect(m_connection, operations::deleting(), erase, eraseUnlessApplied) == 0)
         throw ConflictError();
 
     const int removed = m_cur;

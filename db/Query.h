@@ -130,7 +130,7 @@ signals:
 private:
     using Row = RowPages::Row;
 
-    [[noreturn]] void fail(const QString& message) const;
+    [[noreturn]] void fail(const Text& message) const;
     void checkActive() const;
     void checkModifiable() const;
     void checkEditing() const;

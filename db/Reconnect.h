@@ -24,6 +24,24 @@ inline constexpr int kPauseMs = 500;
 
 } // namespace reconnect
 
+// The names of the operations that every dataset runs, for the message that one failed.
+namespace operations {
+
+inline Text reading()
+{
+    return Text(QT_TRANSLATE_NOOP("db", "Reading the data"));
+}
+inline Text saving()
+{
+    return Text(QT_TRANSLATE_NOOP("db", "Saving the record"));
+}
+inline Text deleting()
+{
+    return Text(QT_TRANSLATE_NOOP("db", "Deleting the record"));
+}
+
+} // namespace operations
+
 // Runs `first` on the connection and returns what it returns. A connection found lost before it
 // (by an earlier operation) is opened again first, so `first` reaches the server.
 //
@@ -41,7 +59,7 @@ inline constexpr int kPauseMs = 500;
 // inside a transaction, which the server rolled back: that is a ConnectionLostError for the
 // transaction's owner, who runs the whole of it again.
 template <typename First, typename Again>
-auto withReconnect(const Connection& connection, const QString& what, First first, Again again) -> decltype(first())
+auto withReconnect(const Connection& connection, const Text& what, First first, Again again) -> decltype(first())
 {
     connection.reopen(what);
     try {
@@ -65,7 +83,7 @@ auto withReconnect(const Connection& connection, const QString& what, First firs
 }
 
 // A step that may simply run again after a loss: a read, or a write the server cannot have applied.
-template <typename Step> auto withReconnect(const Connection& connection, const QString& what, Step step)
+template <typename Step> auto withReconnect(const Connection& connection, const Text& what, Step step)
 {
     return withReconnect(connection, what, step, step);
 }

@@ -121,7 +121,7 @@ bool needsRecordTables(const QSqlDatabase& database, Dialect dialect)
            !sql::tableExists(database, dialect, voidsTable());
 }
 
-QStringList createRecordTables(const QSqlDatabase& database, Dialect dialect, const QString& where)
+QStringList createRecordTables(const QSqlDatabase& database, Dialect dialect, const Text& where)
 {
     QStringList created;
     for (const QString& table : {attemptsTable(), answersTable(), tickets::questionsTable(), tickets::picturesTable(),

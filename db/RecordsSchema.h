@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Session.h"
+#include "db/Text.h"
 
 #include <QString>
 #include <QStringList>
@@ -60,6 +61,6 @@ bool needsRecordTables(const QSqlDatabase& database, Dialect dialect);
 // sets the version. Runs inside the
 // caller's transaction, after the exam tables exist; returns the names of the tables it made.
 // An engine error is a DatabaseError with the engine's message and `where` on a line of its own.
-QStringList createRecordTables(const QSqlDatabase& database, Dialect dialect, const QString& where);
+QStringList createRecordTables(const QSqlDatabase& database, Dialect dialect, const Text& where);
 
 } // namespace db::records

@@ -33,15 +33,15 @@ QString grantOnSequence(const QString& rights, const QString& table, const QStri
 
 } // namespace
 
-QString roleNameProblem(const QString& role)
+Text roleNameProblem(const QString& role)
 {
     if (role.isEmpty())
-        return u"the role's name is empty"_s;
+        return Text(QT_TRANSLATE_NOOP("db", "the role's name is empty"));
     if (role.size() > 63)
-        return u"a role's name is at most 63 characters long"_s;
+        return Text(QT_TRANSLATE_NOOP("db", "a role's name is at most 63 characters long"));
     for (const QChar c : role) {
         if (c.unicode() < 0x20 || c == u'"')
-            return u"a role's name holds no control characters and no double quotes"_s;
+            return Text(QT_TRANSLATE_NOOP("db", "a role's name holds no control characters and no double quotes"));
     }
     return {};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/Text.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +24,6 @@ enum class Kind { Station, Staff };
 QStringList grantStatements(const QString& role, Kind kind);
 
 // Why a role's name cannot be one: empty when it can.
-QString roleNameProblem(const QString& role);
+Text roleNameProblem(const QString& role);
 
 } // namespace db::roles

@@ -92,7 +92,7 @@ QList<const Table*> missingTables(const QSqlDatabase& database, Dialect dialect)
     return missing;
 }
 
-QStringList createMissingTables(const QSqlDatabase& database, Dialect dialect, const QString& where)
+QStringList createMissingTables(const QSqlDatabase& database, Dialect dialect, const Text& where)
 {
     if (missingTables(database, dialect).isEmpty() && !records::needsRecordTables(database, dialect))
         return {};

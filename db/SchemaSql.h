@@ -3,6 +3,7 @@
 #include "db/RowCount.h" // the embedded engine's tables also keep their row counts
 #include "db/Schema.h"
 #include "db/Session.h"
+#include "db/Text.h"
 
 #include <QStringList>
 
@@ -23,6 +24,6 @@ QList<const Table*> missingTables(const QSqlDatabase& database, Dialect dialect)
 // and returns their names. Several
 // workstations starting at once create them once. An engine error is a DatabaseError with
 // the engine's message and then `where` on a line of its own.
-QStringList createMissingTables(const QSqlDatabase& database, Dialect dialect, const QString& where);
+QStringList createMissingTables(const QSqlDatabase& database, Dialect dialect, const Text& where);
 
 } // namespace db::schema

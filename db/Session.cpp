@@ -40,9 +40,14 @@ int startDefaultEngine()
     return QSqlDatabase::isDriverAvailable(u"QSQLITE"_s) ? 0 : kStatusDriverMissing;
 }
 
-QString fileContext(const QString& file)
+Text fileContext(const QString& file)
 {
-    return u"File: %1"_s.arg(QDir::toNativeSeparators(file));
+    return Text(QT_TRANSLATE_NOOP("db", "File: %1"), {QDir::toNativeSeparators(file)});
+}
+
+Text databaseContext(const Text& description)
+{
+    return Text(QT_TRANSLATE_NOOP("db", "Database: %1"), {description});
 }
 
 // What an existing file holds: nothing at all (its creation was cut short, say by the program
@@ -78,18 +83,22 @@ void openEmbedded(const QString& connectionName, const QString& aliasFolder, con
     const QString file = embeddedFile(aliasFolder);
     const QFileInfo info(file);
     if (info.isDir())
-        throw DatabaseError(u"The database file is a folder: %1"_s.arg(QDir::toNativeSeparators(file)));
+        throw DatabaseError(
+            Text(QT_TRANSLATE_NOOP("db", "The database file is a folder: %1"), {QDir::toNativeSeparators(file)}));
     const QString folder = file == inAliasFolder ? aliasFolder : info.absolutePath();
     const QFileInfo folderInfo(folder);
     if (!folderInfo.isDir())
-        throw DatabaseError(u"The database folder does not exist: %1"_s.arg(QDir::toNativeSeparators(folder)));
+        throw DatabaseError(Text(QT_TRANSLATE_NOOP("db", "The database folder does not exist: %1"),
+                                 {QDir::toNativeSeparators(folder)}));
     // Refused up front: the engine would open such a file for reading only, so a sign-in would
     // work and the exam result then fail; and it would leave its log files in the folder.
     if (!folderInfo.isWritable())
-        throw DatabaseError(u"The database folder is read-only: %1"_s.arg(QDir::toNativeSeparators(folder)));
+        throw DatabaseError(
+            Text(QT_TRANSLATE_NOOP("db", "The database folder is read-only: %1"), {QDir::toNativeSeparators(folder)}));
     const bool existed = info.exists();
     if (existed && !info.isWritable())
-        throw DatabaseError(u"The database file is read-only: %1"_s.arg(QDir::toNativeSeparators(file)));
+        throw DatabaseError(
+            Text(QT_TRANSLATE_NOOP("db", "The database file is read-only: %1"), {QDir::toNativeSeparators(file)}));
 
     QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, connectionName);
     db.setDatabaseName(file);
@@ -98,7 +107,7 @@ void openEmbedded(const QString& connectionName, const QString& aliasFolder, con
     db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=%1"_s.arg(config.lockTimeoutSeconds * 1000));
     try {
         if (!db.open())
-            throw DatabaseError(u"%1\n%2"_s.arg(sql::engineText(db.lastError()), fileContext(file)));
+            throw DatabaseError(Text::joined({sql::engineText(db.lastError()), fileContext(file)}, u"\n"_s));
         refuseQuotedLiterals(db);
         const Contents contents = existed ? contentsOf(db, file) : Contents::Nothing;
         // A returned post is on disk: write-ahead log, synced at every commit. A file lacking a
@@ -176,10 +185,17 @@ QByteArray conninfo(const EngineConfig& config)
     return parts.join(u' ').toUtf8();
 }
 
-QString unreachableText(const QString& what, const QString& description)
+Text unreachableText(const Text& what, const Text& description)
 {
-    return u"%1 failed: the database server cannot be reached (%2).\nNothing was lost. The program can be used "
-           "again as soon as the server is back: then repeat the operation."_s.arg(what, description);
+    return Text(QT_TRANSLATE_NOOP("db", "%1 failed: the database server cannot be reached (%2).\nNothing was lost. "
+                                        "The program can be used again as soon as the server is back: then repeat "
+                                        "the operation."),
+                {what, description});
+}
+
+Text openingTheDatabase()
+{
+    return Text(QT_TRANSLATE_NOOP("db", "Opening the database"));
 }
 
 PGconn* serverHandle(const QSqlDatabase& db)
@@ -224,11 +240,14 @@ private:
 
 // Opens the server database gai.conf names and creates the tables it lacks, so a new server
 // database needs no preparation beyond the rights to create them.
-void openPostgres(const QString& connectionName, const EngineConfig& config, const QString& description)
+void openPostgres(const QString& connectionName, const EngineConfig& config, const Text& description)
 {
     if (!QSqlDatabase::isDriverAvailable(u"QPSQL"_s))
-        throw DatabaseError(u"The PostgreSQL driver (QPSQL) is not installed.\nDatabase: %1"_s.arg(description));
-    QString error;
+        throw DatabaseError(
+            Text::joined({Text(QT_TRANSLATE_NOOP("db", "The PostgreSQL driver (QPSQL) is not installed.")),
+                          databaseContext(description)},
+                         u"\n"_s));
+    Text error;
     bool unreachable = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_s, connectionName);
@@ -247,12 +266,12 @@ void openPostgres(const QString& connectionName, const EngineConfig& config, con
         for (;;) {
             if (db.open()) {
                 try {
-                    schema::createMissingTables(db, Dialect::Postgres, u"Database: %1"_s.arg(description));
-                    error.clear();
+                    schema::createMissingTables(db, Dialect::Postgres, databaseContext(description));
+                    error = Text();
                     break;
                 } catch (const DatabaseError& e) {
                     unreachable = serverConnectionLost(db);
-                    error = unreachable ? unreachableText(u"Opening the database"_s, description) : e.message();
+                    error = unreachable ? unreachableText(openingTheDatabase(), description) : e.text();
                 }
             } else {
                 sql::logFailure(u"connect"_s, db.lastError());
@@ -265,8 +284,9 @@ void openPostgres(const QString& connectionName, const EngineConfig& config, con
                     continue;
                 }
                 unreachable = ping == PQPING_NO_RESPONSE || ping == PQPING_REJECT;
-                error = unreachable ? unreachableText(u"Opening the database"_s, description)
-                                    : u"%1\nDatabase: %2"_s.arg(sql::engineText(db.lastError()), description);
+                error = unreachable
+                            ? unreachableText(openingTheDatabase(), description)
+                            : Text::joined({sql::engineText(db.lastError()), databaseContext(description)}, u"\n"_s);
             }
             db.close();
             if (!unreachable || !tries.another())
@@ -304,7 +324,7 @@ bool Connection::lost() const
     return dialect == Dialect::Postgres && serverConnectionLost(database());
 }
 
-void Connection::reopen(const QString& what) const
+void Connection::reopen(const Text& what) const
 {
     if (!lost())
         return;
@@ -344,7 +364,12 @@ int Connection::retryCount() const
     return state ? state->retries.load() : 0;
 }
 
-QString Connection::unreachableMessage(const QString& what) const
+Text Connection::context() const
+{
+    return databaseContext(description);
+}
+
+Text Connection::unreachableMessage(const Text& what) const
 {
     return unreachableText(what, description);
 }
@@ -389,13 +414,13 @@ void Session::addStandardAlias(const QString& name, const QString& path, const Q
     if (!m_started)
         setConfigMode(m_mode);
     if (name.trimmed().isEmpty())
-        throw DatabaseError(u"An alias needs a name."_s);
+        throw DatabaseError(Text(QT_TRANSLATE_NOOP("db", "An alias needs a name.")));
     if (!findAliasKey(name).isEmpty())
-        throw DatabaseError(u"Alias %1 already exists."_s.arg(name));
+        throw DatabaseError(Text(QT_TRANSLATE_NOOP("db", "Alias %1 already exists."), {name}));
     if (path.isEmpty())
-        throw DatabaseError(u"Alias %1 needs a PATH."_s.arg(name));
+        throw DatabaseError(Text(QT_TRANSLATE_NOOP("db", "Alias %1 needs a PATH."), {name}));
     if (defaultDriver.compare(kParadox, Qt::CaseInsensitive) != 0)
-        throw DatabaseError(u"Unknown database driver: %1"_s.arg(defaultDriver));
+        throw DatabaseError(Text(QT_TRANSLATE_NOOP("db", "Unknown database driver: %1"), {defaultDriver}));
     m_aliases.insert(name.toUpper(), Alias{{{kPath, path}, {kDefaultDriver, defaultDriver}}, m_mode});
 }
 
@@ -420,7 +445,7 @@ const Connection& Session::connection(const QString& alias)
 {
     const QString key = findAliasKey(alias);
     if (key.isEmpty())
-        throw DatabaseError(u"Unknown database: %1"_s.arg(alias));
+        throw DatabaseError(Text(QT_TRANSLATE_NOOP("db", "Unknown database: %1"), {alias}));
     auto found = m_connections.constFind(key);
     if (found != m_connections.cend())
         return *found;

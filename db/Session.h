@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Dialect.h"
+#include "db/Text.h"
 
 #include <QFlags>
 #include <QMap>
@@ -21,7 +22,7 @@ struct ConnectionState;
 struct Connection {
     QString name; // Qt's connection name, unique per session and alias
     Dialect dialect = Dialect::Sqlite;
-    QString description; // where it points, for messages
+    Text description; // where it points, for messages
     std::shared_ptr<ConnectionState> state;
     QSqlDatabase database() const;
 
@@ -33,7 +34,7 @@ struct Connection {
     // nothing while it is open. Fails with ServerUnreachableError naming `what` when the server
     // does not answer within the time (Reconnect.h), and with ConnectionLostError inside a
     // transaction, which the server rolled back. Operations go through withReconnect (Reconnect.h).
-    void reopen(const QString& what) const;
+    void reopen(const Text& what) const;
     // How many times the connection was opened again: statements prepared on it before are gone.
     int reopenCount() const;
     // Notes that an operation on this connection was taken up again after a loss (withReconnect
@@ -42,8 +43,10 @@ struct Connection {
     // of a run.
     void noteRetry() const;
     int retryCount() const;
+    // "Database: <description>", the line a message adds to say which database it is about.
+    Text context() const;
     // The message shown when `what` failed because the server cannot be reached.
-    QString unreachableMessage(const QString& what) const;
+    Text unreachableMessage(const Text& what) const;
 };
 
 // The set of database aliases of the running program, and the connections opened through them.

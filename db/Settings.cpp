@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QStringDecoder>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -23,13 +24,13 @@ public:
         if (!info.exists())
             return m_file;
         if (!info.isFile())
-            throw DatabaseError(u"Cannot read %1: it is not a file"_s.arg(nativePath()));
+            throw DatabaseError(Text(QT_TRANSLATE_NOOP("db", "Cannot read %1: it is not a file"), {nativePath()}));
         QFile f(m_file.m_path);
         if (!f.open(QIODevice::ReadOnly))
-            throw DatabaseError(u"Cannot read %1: %2"_s.arg(nativePath(), f.errorString()));
+            throw DatabaseError(Text(QT_TRANSLATE_NOOP("db", "Cannot read %1: %2"), {nativePath(), f.errorString()}));
         const QByteArray content = f.readAll();
         if (f.error() != QFileDevice::NoError)
-            throw DatabaseError(u"Cannot read %1: %2"_s.arg(nativePath(), f.errorString()));
+            throw DatabaseError(Text(QT_TRANSLATE_NOOP("db", "Cannot read %1: %2"), {nativePath(), f.errorString()}));
         m_file.m_exists = true;
 
         const QList<QByteArray> lines = content.split('\n');
@@ -40,7 +41,7 @@ public:
             QStringDecoder decode(QStringDecoder::Utf8);
             const QString text = decode(raw);
             if (decode.hasError())
-                m_file.fail(i + 1, u"the line is not UTF-8 text"_s);
+                m_file.fail(i + 1, Text(QT_TRANSLATE_NOOP("db", "the line is not UTF-8 text")));
             readLine(text.trimmed(), i + 1);
         }
         return m_file;
@@ -55,15 +56,17 @@ private:
             return;
         if (text.startsWith(u'[')) {
             if (!text.endsWith(u']') || text.size() < 3)
-                m_file.fail(line, u"a section header is written [NAME]"_s);
+                m_file.fail(line, Text(QT_TRANSLATE_NOOP("db", "a section header is written [NAME]")));
             m_file.m_sections.append({text.mid(1, text.size() - 2).trimmed(), line, {}});
             return;
         }
         const qsizetype eq = text.indexOf(u'=');
         if (eq <= 0)
-            m_file.fail(line, u"expected KEY=VALUE, a [section] or a comment, found \"%1\""_s.arg(text));
+            m_file.fail(
+                line,
+                Text(QT_TRANSLATE_NOOP("db", "expected KEY=VALUE, a [section] or a comment, found \"%1\""), {text}));
         if (m_file.m_sections.isEmpty())
-            m_file.fail(line, u"a setting before the first [section]"_s);
+            m_file.fail(line, Text(QT_TRANSLATE_NOOP("db", "a setting before the first [section]")));
         m_file.m_sections.last().entries.append({text.left(eq).trimmed(), withoutComment(text.mid(eq + 1)), line});
     }
 
@@ -87,7 +90,7 @@ namespace {
 // What reading a folder's file gave: the file, or the error to raise at every use.
 struct Read {
     SettingsFile file;
-    QString error;
+    std::optional<Text> error;
 };
 
 QMutex g_readLock;
@@ -110,9 +113,10 @@ QList<SettingsFile::Section> SettingsFile::sectionsNamed(const QString& name) co
     return named;
 }
 
-void SettingsFile::fail(int line, const QString& what) const
+void SettingsFile::fail(int line, const Text& what) const
 {
-    throw DatabaseError(u"%1, line %2: %3"_s.arg(QDir::toNativeSeparators(m_path), QString::number(line), what));
+    throw DatabaseError(Text(QT_TRANSLATE_NOOP("db", "%1, line %2: %3"),
+                             {QDir::toNativeSeparators(m_path), QString::number(line), what}));
 }
 
 QString settingsFileName()
@@ -130,12 +134,12 @@ SettingsFile readSettings(const QString& folder)
         try {
             read.file = SettingsReader(folder).read();
         } catch (const DatabaseError& e) {
-            read.error = e.message();
+            read.error = e.text();
         }
         found = readFiles().insert(key, read);
     }
-    if (!found->error.isEmpty())
-        throw DatabaseError(found->error);
+    if (found->error)
+        throw DatabaseError(*found->error);
     return found->file;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/Text.h"
+
 #include <QList>
 #include <QString>
 
@@ -40,7 +42,7 @@ public:
     QList<Section> sectionsNamed(const QString& name) const;
 
     // Fails with a DatabaseError "<file>, line <line>: <what>".
-    [[noreturn]] void fail(int line, const QString& what) const;
+    [[noreturn]] void fail(int line, const Text& what) const;
 
 private:
     friend class SettingsReader;

@@ -137,15 +137,14 @@ bool run(QSqlQuery& query, const QString& statement, const QVariantList& values)
 
 } // namespace
 
-QSqlQuery exec(const QSqlDatabase& database, const QString& statement, const QVariantList& values,
-               const QString& context)
+QSqlQuery exec(const QSqlDatabase& database, const QString& statement, const QVariantList& values, const Text& context)
 {
     QSqlQuery q(database);
     if (!run(q, statement, values)) {
-        const QString text = engineText(q);
+        const Text text = Text::joined({engineText(q), context}, u"\n"_s);
         if (refusedRight(q))
-            throw PermissionError(statement, context.isEmpty() ? text : u"%1\n%2"_s.arg(text, context));
-        throw DatabaseError(context.isEmpty() ? text : u"%1\n%2"_s.arg(text, context));
+            throw PermissionError(statement, text);
+        throw DatabaseError(text);
     }
     return q;
 }
@@ -201,7 +200,7 @@ bool inTransaction(const QSqlDatabase& database)
     return openTransactions().contains(database.connectionName());
 }
 
-Transaction::Transaction(QSqlDatabase database, QString context)
+Transaction::Transaction(QSqlDatabase database, Text context)
     : m_database(std::move(database)), m_context(std::move(context))
 {
     if (!m_database.transaction())
@@ -229,7 +228,7 @@ void Transaction::setOpen(bool open)
 void Transaction::commit()
 {
     if (!m_open)
-        throw DatabaseError(u"The transaction is not open."_s);
+        throw DatabaseError(Text(QT_TRANSLATE_NOOP("db", "The transaction is not open.")));
     if (!m_database.commit())
         fail(u"COMMIT"_s);
     setOpen(false);
@@ -241,8 +240,7 @@ void Transaction::fail(const QString& what)
     logFailure(what, error);
     if (serverEndedSession(error))
         m_database.close();
-    const QString text = engineText(error);
-    throw DatabaseError(m_context.isEmpty() ? text : u"%1\n%2"_s.arg(text, m_context));
+    throw DatabaseError(Text::joined({engineText(error), m_context}, u"\n"_s));
 }
 
 } // namespace db::sql

@@ -61,7 +61,7 @@ void bindValues(QSqlQuery& query, const QVariantList& values);
 // schema statements). A failure is a DatabaseError with the engine's text, and `context` (the
 // file or database) on a line of its own when given.
 QSqlQuery exec(const QSqlDatabase& database, const QString& statement, const QVariantList& values = {},
-               const QString& context = {});
+               const Text& context = {});
 // The same for a statement that is part of `operation`: the engine giving up waiting for a lock
 // is a LockedError (fail).
 QSqlQuery exec(const QSqlDatabase& database, const QString& statement, const QVariantList& values,
@@ -88,7 +88,7 @@ bool inTransaction(const QSqlDatabase& database);
 // own, when given).
 class Transaction {
 public:
-    explicit Transaction(QSqlDatabase database, QString context = {});
+    explicit Transaction(QSqlDatabase database, Text context = {});
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -101,7 +101,7 @@ private:
     void setOpen(bool open);
 
     QSqlDatabase m_database;
-    QString m_context;
+    Text m_context;
     bool m_open = false;
 };
 

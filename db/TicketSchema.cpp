@@ -115,7 +115,7 @@ qint64 PictureStore::store(const QByteArray& bytes)
         if (!m_find.exec())
             sql::fail(m_find, LockedError::Operation::Save);
         if (!m_find.next())
-            throw DatabaseError(u"Cannot store a picture in %1"_s.arg(picturesTable()));
+            throw DatabaseError(Text(QT_TRANSLATE_NOOP("db", "Cannot store a picture in %1"), {picturesTable()}));
         key = m_find.value(0).toLongLong();
         m_find.finish();
     }
@@ -134,7 +134,7 @@ QString detailsKeys()
     return u"\"ID\" IN (SELECT \"QuestionID\" FROM %1)"_s.arg(sql::quoteIdentifier(kDetails));
 }
 
-qint64 copyQuestionDetails(const QSqlDatabase& from, const QSqlDatabase& to, Dialect toDialect, const QString& where)
+qint64 copyQuestionDetails(const QSqlDatabase& from, const QSqlDatabase& to, Dialect toDialect, const Text& where)
 {
     QSqlQuery read = sql::exec(
         from,
@@ -161,7 +161,7 @@ qint64 copyQuestionDetails(const QSqlDatabase& from, const QSqlDatabase& to, Dia
     if (!write.prepare(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(sql::quoteIdentifier(questionsTable()),
                                                                 names.join(u", "_s),
                                                                 QStringList(names.size(), u"?"_s).join(u", "_s))))
-        throw DatabaseError(u"%1\n%2"_s.arg(sql::engineText(write), where));
+        throw DatabaseError(Text::joined({sql::engineText(write), where}, u"\n"_s));
     qint64 copied = 0;
     for (const QVariantList& row : std::as_const(rows)) {
         write.bindValue(ID, row.at(ID).toLongLong());
@@ -176,8 +176,8 @@ qint64 copyQuestionDetails(const QSqlDatabase& from, const QSqlDatabase& to, Dia
                                                      : QVariant(storePicture(to, picture)));
         write.bindValue(Comment, textOf(row.at(Comment)));
         if (!write.exec())
-            throw DatabaseError(
-                u"Cannot move ticket question %1: %2\n%3"_s.arg(row.at(ID).toString(), sql::engineText(write), where));
+            throw DatabaseError(Text(QT_TRANSLATE_NOOP("db", "Cannot move ticket question %1: %2\n%3"),
+                                     {row.at(ID).toString(), sql::engineText(write), where}));
         ++copied;
     }
     if (copied > 0)
@@ -185,7 +185,7 @@ qint64 copyQuestionDetails(const QSqlDatabase& from, const QSqlDatabase& to, Dia
     return copied;
 }
 
-void keepKeysAhead(const QSqlDatabase& database, Dialect dialect, const QString& where)
+void keepKeysAhead(const QSqlDatabase& database, Dialect dialect, const Text& where)
 {
     if (dialect == Dialect::Postgres)
         sql::exec(database,
@@ -194,7 +194,7 @@ void keepKeysAhead(const QSqlDatabase& database, Dialect dialect, const QString&
                   {}, where);
 }
 
-qint64 moveTicketsOutOfQuestionTable(const QSqlDatabase& database, Dialect dialect, const QString& where)
+qint64 moveTicketsOutOfQuestionTable(const QSqlDatabase& database, Dialect dialect, const Text& where)
 {
     if (!hasQuestionDetails(database, dialect))
         return 0;

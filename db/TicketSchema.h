@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Session.h"
+#include "db/Text.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -75,7 +76,7 @@ private:
 
 // After questions were written with keys of their own: the server's key generator goes on after
 // the highest (the embedded engine's does by itself). In the caller's transaction.
-void keepKeysAhead(const QSqlDatabase& database, Dialect dialect, const QString& where = {});
+void keepKeysAhead(const QSqlDatabase& database, Dialect dialect, const Text& where = {});
 
 // Whether the database still has the details table of version 3.
 bool hasQuestionDetails(const QSqlDatabase& database, Dialect dialect);
@@ -83,7 +84,7 @@ bool hasQuestionDetails(const QSqlDatabase& database, Dialect dialect);
 // Copies the ticket questions of version 3 (the rows of `from`'s question table that have
 // details) into `to`'s ticket tables with their keys and texts as they were; pictures are stored
 // once. Returns the questions copied. In the caller's transaction on `to`.
-qint64 copyQuestionDetails(const QSqlDatabase& from, const QSqlDatabase& to, Dialect toDialect, const QString& where);
+qint64 copyQuestionDetails(const QSqlDatabase& from, const QSqlDatabase& to, Dialect toDialect, const Text& where);
 
 // The key condition of the rows of version 3's question table that are ticket questions:
 // "ID" IN (the keys that have details).
@@ -92,6 +93,6 @@ QString detailsKeys();
 // Takes the ticket questions of version 3 out of the question table into the ticket tables, and
 // drops the details with what deleted them: the question table is left as it was before the
 // tickets came in. Runs in the caller's transaction; returns the questions moved.
-qint64 moveTicketsOutOfQuestionTable(const QSqlDatabase& database, Dialect dialect, const QString& where);
+qint64 moveTicketsOutOfQuestionTable(const QSqlDatabase& database, Dialect dialect, const Text& where);
 
 } // namespace db::tickets

@@ -1,5 +1,7 @@
 #include "formats/CsvFile.h"
 
+#include "formats/Tr.h"
+
 #include <QStringDecoder>
 #include <atomic>
 #include <condition_variable>
@@ -52,7 +54,7 @@ public:
     explicit Parser(char delimiter)
     {
         if (csv_init(&m_parser, kOptions) != 0)
-            throw Error{0, u"cannot start the CSV parser"_s};
+            throw Error{0, Tr::tr("cannot start the CSV parser")};
         csv_set_space_func(&m_parser, noBlanks);
         csv_set_delim(&m_parser, static_cast<unsigned char>(delimiter));
     }
@@ -129,7 +131,7 @@ public:
         if (decoding == Decoding::Windows1251) {
             m_1251 = QStringDecoder("windows-1251", QStringDecoder::Flag::Stateless);
             if (!m_1251.isValid())
-                throw Error{0, u"this system cannot decode Windows-1251"_s};
+                throw Error{0, Tr::tr("this system cannot decode Windows-1251")};
         }
     }
 
@@ -191,12 +193,12 @@ private:
         // The header, once read, names the column.
         const qsizetype at = m_fields.size();
         const QString message =
-            u"the text is not valid UTF-8 (--encoding windows-1251 reads the file as Windows-1251)"_s;
+            Tr::tr("the text is not valid UTF-8 (--encoding windows-1251 reads the file as Windows-1251)");
         const QStringList* header = m_header.isEmpty() ? nullptr : &m_header;
         if (header && at < header->size())
             m_error = Error{m_recordLine, message, header->at(at).trimmed(), m_recordRow};
         else
-            m_error = Error{m_recordLine, u"field %1: %2"_s.arg(at + 1).arg(message), {}, m_recordRow};
+            m_error = Error{m_recordLine, Tr::tr("field %1: %2").arg(at + 1).arg(message), {}, m_recordRow};
     }
 
     void endRecord(int c)
@@ -291,7 +293,7 @@ struct Prepared {
     char delimiter = ';';
 };
 
-Prepared prepare(const QByteArray& bytes, Encoding encoding, const QStringList& knownColumns)
+Prepared prepare(const QByteArray& bytes, Encoding encoding, const QStringList& knownColumns, char delimiter)
 {
     Prepared p;
     p.data = bytes;
@@ -301,7 +303,7 @@ Prepared prepare(const QByteArray& bytes, Encoding encoding, const QStringList& 
             QStringDecoder(p.data.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
         const QString text = decoder(QByteArrayView(p.data).sliced(2));
         if (decoder.hasError())
-            throw Error{0, u"the file starts as UTF-16 but is not valid UTF-16"_s};
+            throw Error{0, Tr::tr("the file starts as UTF-16 but is not valid UTF-16")};
         p.data = text.toUtf8();
         encoding = Encoding::Utf8;
     } else if (encoding != Encoding::Windows1251 && p.data.startsWith("\xEF\xBB\xBF")) {
@@ -315,8 +317,13 @@ Prepared prepare(const QByteArray& bytes, Encoding encoding, const QStringList& 
         p.decoding = Decoding::Utf8;
     else
         p.decoding = mustBeUtf8 ? Decoding::Utf8Checked : Decoding::Windows1251;
-    p.delimiter = detectDelimiter(p.data, knownColumns);
+    p.delimiter = delimiter != 0 ? delimiter : detectDelimiter(p.data, knownColumns);
     return p;
+}
+
+Encoding encodingOf(const Prepared& p)
+{
+    return p.decoding == Decoding::Windows1251 ? Encoding::Windows1251 : Encoding::Utf8;
 }
 
 // Parses the whole of `p`, handing records on in batches of `batch`; `stop`, when set, ends the
@@ -338,8 +345,8 @@ void parse(const Prepared& p, const Collector::Flush& flush, qsizetype batch, co
                 throw Error{0, QString::fromLatin1(csv_strerror(csv_error(parser.get())))};
             const qint64 line = 1 + lineBreaks(data.constData(), at + qsizetype(done));
             throw Error{line,
-                        u"a quote in a field that is not quoted, or text after a closing quote (a quote "
-                        "inside a quoted field is written twice)"_s,
+                        Tr::tr("a quote in a field that is not quoted, or text after a closing quote (a quote "
+                               "inside a quoted field is written twice)"),
                         {},
                         collector.recordRow()};
         }
@@ -347,7 +354,7 @@ void parse(const Prepared& p, const Collector::Flush& flush, qsizetype batch, co
     if (!collector.error() && csv_fini(parser.get(), Collector::field, Collector::end, &collector) != 0) {
         collector.flush();
         throw Error{
-            collector.recordLine(), u"a quote opened in this record is never closed"_s, {}, collector.recordRow()};
+            collector.recordLine(), Tr::tr("a quote opened in this record is never closed"), {}, collector.recordRow()};
     }
     collector.flush();
     if (collector.error())
@@ -404,23 +411,29 @@ bool delimiterFromName(const QString& name, char& delimiter)
     return false;
 }
 
-Table read(const QByteArray& bytes, Encoding encoding, const QStringList& knownColumns)
+Table read(const QByteArray& bytes, Encoding encoding, const QStringList& knownColumns, char delimiter)
 {
-    const Prepared prepared = prepare(bytes, encoding, knownColumns);
+    const Prepared prepared = prepare(bytes, encoding, knownColumns, delimiter);
     QList<Record> records;
     parse(
         prepared, [&](QList<Record>& batch) { records.append(std::move(batch)); },
         std::numeric_limits<qsizetype>::max(), nullptr);
     if (records.isEmpty())
-        throw Error{0, u"the file is empty: it needs a header row naming the columns"_s};
+        throw Error{0, Tr::tr("the file is empty: it needs a header row naming the columns")};
     Table table;
     table.delimiter = prepared.delimiter;
-    table.encoding = prepared.decoding == Decoding::Windows1251 ? Encoding::Windows1251 : Encoding::Utf8;
+    table.encoding = encodingOf(prepared);
     const Record header = records.takeFirst();
     table.header = header.fields;
     table.headerLine = header.line;
     table.records = std::move(records);
     return table;
+}
+
+Reading settle(const QByteArray& bytes, Encoding encoding, const QStringList& knownColumns, char delimiter)
+{
+    const Prepared prepared = prepare(bytes, encoding, knownColumns, delimiter);
+    return {encodingOf(prepared), prepared.delimiter};
 }
 
 struct RecordStream::Shared {
@@ -433,28 +446,29 @@ struct RecordStream::Shared {
     std::atomic<bool> stop{false};
 };
 
-RecordStream::RecordStream(QByteArray bytes, Encoding encoding, QStringList knownColumns)
+RecordStream::RecordStream(QByteArray bytes, Encoding encoding, QStringList knownColumns, char delimiter)
     : m_shared(std::make_shared<Shared>())
 {
-    m_thread = std::thread([shared = m_shared, bytes = std::move(bytes), encoding, known = std::move(knownColumns)] {
-        auto handOn = [&](QList<Record>& batch) {
+    m_thread = std::thread(
+        [shared = m_shared, bytes = std::move(bytes), encoding, known = std::move(knownColumns), delimiter] {
+            auto handOn = [&](QList<Record>& batch) {
+                const std::lock_guard guard(shared->lock);
+                shared->batches.append(std::move(batch));
+                shared->ready.notify_one();
+            };
+            try {
+                parse(prepare(bytes, encoding, known, delimiter), handOn, kStreamBatch, &shared->stop);
+            } catch (const Error& e) {
+                const std::lock_guard guard(shared->lock);
+                shared->error = e;
+            } catch (...) {
+                const std::lock_guard guard(shared->lock);
+                shared->failure = std::current_exception();
+            }
             const std::lock_guard guard(shared->lock);
-            shared->batches.append(std::move(batch));
+            shared->done = true;
             shared->ready.notify_one();
-        };
-        try {
-            parse(prepare(bytes, encoding, known), handOn, kStreamBatch, &shared->stop);
-        } catch (const Error& e) {
-            const std::lock_guard guard(shared->lock);
-            shared->error = e;
-        } catch (...) {
-            const std::lock_guard guard(shared->lock);
-            shared->failure = std::current_exception();
-        }
-        const std::lock_guard guard(shared->lock);
-        shared->done = true;
-        shared->ready.notify_one();
-    });
+        });
 }
 
 RecordStream::~RecordStream()
@@ -483,7 +497,7 @@ QList<int> mapHeader(const Table& table, const QStringList& required, const QStr
     for (int i = 0; i < table.header.size(); ++i) {
         const QString name = table.header.at(i).trimmed();
         if (name.isEmpty())
-            throw Error{table.headerLine, u"column %1 of the header has no name"_s.arg(i + 1)};
+            throw Error{table.headerLine, Tr::tr("column %1 of the header has no name").arg(i + 1)};
         qsizetype w = 0;
         while (w < wanted.size() && wanted.at(w).compare(name, Qt::CaseInsensitive) != 0)
             ++w;
@@ -491,9 +505,9 @@ QList<int> mapHeader(const Table& table, const QStringList& required, const QStr
             w = -1;
         if (w < 0)
             throw Error{table.headerLine,
-                        u"unknown column %1 in the header (the columns are %2)"_s.arg(name, wanted.join(u", "_s))};
+                        Tr::tr("unknown column %1 in the header (the columns are %2)").arg(name, wanted.join(u", "_s))};
         if (at.at(w) >= 0)
-            throw Error{table.headerLine, u"the header names column %1 twice"_s.arg(wanted.at(w))};
+            throw Error{table.headerLine, Tr::tr("the header names column %1 twice").arg(wanted.at(w))};
         at[w] = i;
     }
     QStringList missing;
@@ -502,8 +516,8 @@ QList<int> mapHeader(const Table& table, const QStringList& required, const QStr
             missing.append(required.at(w));
     }
     if (!missing.isEmpty())
-        throw Error{table.headerLine, u"the header lacks the column%1 %2"_s.arg(missing.size() > 1 ? u"s"_s : QString(),
-                                                                                missing.join(u", "_s))};
+        throw Error{table.headerLine,
+                    Tr::tr("the header lacks the column(s) %1", nullptr, missing.size()).arg(missing.join(u", "_s))};
     return at;
 }
 

@@ -59,18 +59,28 @@ struct Table {
 };
 
 // Parses a whole file. The header is the first row that is not blank; the delimiter is whichever
-// of ';', ',' and tab splits it into the most of `knownColumns` (compared without regard to case).
+// of ';', ',' and tab splits it into the most of `knownColumns` (compared without regard to case),
+// unless `delimiter` names one (0: detect it).
 // A quote that is opened and never closed, or text after a closing quote, is an Error with its
 // line; so are bytes that are not UTF-8 when the encoding is forced to it or the file starts with
 // its byte-order mark. A file with a UTF-16 byte-order mark is read as UTF-16.
-Table read(const QByteArray& bytes, Encoding encoding, const QStringList& knownColumns);
+Table read(const QByteArray& bytes, Encoding encoding, const QStringList& knownColumns, char delimiter = 0);
+
+// How read() and RecordStream take a file, settled before its first record: the encoding its
+// fields are decoded from (never Detect) and the delimiter. Lets a window show what was detected
+// before anything is read. An Error only for a file that starts as UTF-16 and is not.
+struct Reading {
+    Encoding encoding = Encoding::Utf8;
+    char delimiter = ';';
+};
+Reading settle(const QByteArray& bytes, Encoding encoding, const QStringList& knownColumns, char delimiter = 0);
 
 // Parses a file on a thread of its own and hands its records over in batches as they are read, so
 // that the caller's work on them (checking, writing) runs beside the parse. The same reading as
 // read(), the header being the first record.
 class RecordStream {
 public:
-    RecordStream(QByteArray bytes, Encoding encoding, QStringList knownColumns);
+    RecordStream(QByteArray bytes, Encoding encoding, QStringList knownColumns, char delimiter = 0);
     // Stops the parse if it still runs.
     ~RecordStream();
     RecordStream(const RecordStream&) = delete;

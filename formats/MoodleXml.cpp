@@ -1,5 +1,7 @@
 #include "formats/MoodleXml.h"
 
+#include "formats/Tr.h"
+
 #include <QRegularExpression>
 #include <QTextDocumentFragment>
 #include <QXmlStreamReader>
@@ -113,30 +115,31 @@ Parsed readQuestion(QXmlStreamReader& xml)
 QString unfitness(QStringView type, const Parsed& q, int fewest, int most, int& right)
 {
     if (type != u"multichoice")
-        return u"it is a %1 question, not multichoice"_s.arg(type.isEmpty() ? u"untyped"_s : type.toString());
+        return Tr::tr("it is a %1 question, not multichoice").arg(type.isEmpty() ? u"untyped"_s : type.toString());
     if (q.single == u"false" || q.single == u"0")
-        return u"it allows several answers (single is false)"_s;
+        return Tr::tr("it allows several answers (single is false)");
     if (q.answers.size() < fewest || q.answers.size() > most)
-        return fewest == most ? u"it has %1 answers, not %2"_s.arg(q.answers.size()).arg(fewest)
-                              : u"it has %1 answers, not %2 to %3"_s.arg(q.answers.size()).arg(fewest).arg(most);
+        return fewest == most
+                   ? Tr::tr("it has %n answer(s), not %1", nullptr, q.answers.size()).arg(fewest)
+                   : Tr::tr("it has %n answer(s), not %1 to %2", nullptr, q.answers.size()).arg(fewest).arg(most);
     right = 0;
     int rights = 0;
     for (int a = 0; a < q.answers.size(); ++a) {
         bool ok = false;
         const double fraction = q.answers.at(a).fraction.toDouble(&ok);
         if (!ok)
-            return u"answer %1 has no fraction"_s.arg(a + 1);
+            return Tr::tr("answer %1 has no fraction").arg(a + 1);
         if (fraction == 100) {
             ++rights;
             right = a + 1;
         } else if (fraction > 0) {
-            return u"answer %1 gives part of the grade (fraction %2)"_s.arg(a + 1).arg(q.answers.at(a).fraction);
+            return Tr::tr("answer %1 gives part of the grade (fraction %2)").arg(a + 1).arg(q.answers.at(a).fraction);
         }
     }
     if (rights == 0)
-        return u"none of its answers is right (fraction 100)"_s;
+        return Tr::tr("none of its answers is right (fraction 100)");
     if (rights > 1)
-        return u"%1 of its answers are right (fraction 100)"_s.arg(rights);
+        return Tr::tr("%n of its answers are right (fraction 100)", nullptr, rights);
     return {};
 }
 
@@ -197,11 +200,12 @@ Bank read(const QByteArray& bytes, int fewest, int most)
     if (!xml.readNextStartElement()) {
         if (xml.hasError())
             throw Error{xml.lineNumber(), xml.errorString()};
-        throw Error{0, u"the file holds no XML element"_s};
+        throw Error{0, Tr::tr("the file holds no XML element")};
     }
     if (xml.name() != u"quiz")
-        throw Error{xml.lineNumber(),
-                    u"the document is <%1>, not <quiz>: not a Moodle XML question bank"_s.arg(xml.name().toString())};
+        throw Error{
+            xml.lineNumber(),
+            Tr::tr("the document is <%1>, not <quiz>: not a Moodle XML question bank").arg(xml.name().toString())};
     Bank result;
     int position = 0;
     while (xml.readNextStartElement()) {
@@ -219,7 +223,7 @@ Bank read(const QByteArray& bytes, int fewest, int most)
         Parsed parsed = readQuestion(xml);
         if (xml.hasError())
             break;
-        const QString origin = u"question %1 \"%2\" (line %3)"_s.arg(position).arg(parsed.name).arg(line);
+        const QString origin = Tr::tr("question %1 \"%2\" (line %3)").arg(position).arg(parsed.name).arg(line);
         int right = 0;
         const QString reason = unfitness(type, parsed, fewest, most, right);
         if (!reason.isEmpty()) {
@@ -272,8 +276,8 @@ void Writer::write(const Question& question, const QStringList& columns)
     const QStringList values = QStringList{question.text} + question.answers + QStringList{question.feedback};
     for (qsizetype c = 0; c < values.size(); ++c) {
         if (!xmlCanHold(values.at(c)))
-            throw Error{0, u"%1, column %2: the text holds a control character that XML cannot carry"_s.arg(
-                               question.origin, columns.value(c))};
+            throw Error{0, Tr::tr("%1, column %2: the text holds a control character that XML cannot carry")
+                               .arg(question.origin, columns.value(c))};
     }
     QXmlStreamWriter& xml = *m_xml;
     xml.writeStartElement(u"question"_s);

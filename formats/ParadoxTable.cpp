@@ -1,5 +1,7 @@
 #include "formats/ParadoxTable.h"
 
+#include "formats/Tr.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -199,14 +201,15 @@ Table::Table(const QString& path, int codePage) : m_path(path), m_native(QDir::t
 {
     m_file.reset(openForReading(path));
     if (!m_file)
-        fail(u"cannot be opened for reading: %1"_s.arg(QString::fromLocal8Bit(std::strerror(errno))));
+        fail(formats::Tr::tr("cannot be opened for reading: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
     const qint64 fileSize = QFileInfo(path).size();
     check(readAt(m_file.get(), 0, std::min<qint64>(fileSize, kMaxShort)), fileSize);
 
     m_codePage = codePage != 0 ? codePage : m_headerCodePage;
     if (m_codePage != 0) {
         if (!knownCodePage(m_codePage))
-            fail(u"is in code page %1, which cannot be decoded here: give another with --codepage"_s.arg(m_codePage));
+            fail(formats::Tr::tr("is in code page %1, which cannot be decoded here: give another with --codepage")
+                     .arg(m_codePage));
         m_decoder = *codeTable(m_codePage);
     }
 
@@ -218,13 +221,13 @@ Table::Table(const QString& path, int codePage) : m_path(path), m_native(QDir::t
     m_px = std::make_unique<Pxlib>();
     m_px->doc = PX_new3(Pxlib::onError, nullptr, nullptr, nullptr, m_px.get());
     if (!m_px->doc)
-        fail(u"cannot be read: out of memory"_s);
+        fail(formats::Tr::tr("cannot be read: out of memory"));
     std::rewind(m_file.get());
     if (PX_open_fp(m_px->doc, m_file.get()) < 0)
-        fail(u"is not a Paradox table: %1"_s.arg(m_px->lastError));
+        fail(formats::Tr::tr("is not a Paradox table: %1").arg(m_px->lastError));
     if (PX_get_num_fields(m_px->doc) != m_fields.size() || PX_get_num_records(m_px->doc) != m_records ||
         PX_get_recordsize(m_px->doc) != m_recordSize)
-        fail(u"cannot be read: its header reads differently in pxlib"_s);
+        fail(formats::Tr::tr("cannot be read: its header reads differently in pxlib"));
     if (m_hasMemo) {
         const QFileInfo info(path);
         const QString base = info.completeBaseName();
@@ -234,8 +237,8 @@ Table::Table(const QString& path, int codePage) : m_path(path), m_native(QDir::t
                 memo = info.dir().filePath(name);
         }
         if (memo.isEmpty())
-            fail(u"has memo fields, but its memo file %1 is missing"_s.arg(
-                QDir::toNativeSeparators(info.dir().filePath(base + u".MB"_s))));
+            fail(formats::Tr::tr("has memo fields, but its memo file %1 is missing")
+                     .arg(QDir::toNativeSeparators(info.dir().filePath(base + u".MB"_s))));
     }
 }
 
@@ -251,7 +254,7 @@ void Table::fail(const QString& what) const
 void Table::check(const QByteArray& head, qint64 fileSize)
 {
     if (head.size() < kCommonHeader)
-        fail(u"is not a Paradox table: %1 bytes are too few for a table header"_s.arg(fileSize));
+        fail(formats::Tr::tr("is not a Paradox table: %1 bytes are too few for a table header").arg(fileSize));
     const unsigned recordSize = u16(head, 0x00);
     const unsigned headerSize = u16(head, 0x02);
     const unsigned fileType = u8(head, 0x04);
@@ -263,33 +266,38 @@ void Table::check(const QByteArray& head, qint64 fileSize)
     const unsigned version = u8(head, 0x39);
 
     if (version < 3 || version > 12)
-        fail(u"is not a Paradox table: unknown format version %1"_s.arg(version));
+        fail(formats::Tr::tr("is not a Paradox table: unknown format version %1").arg(version));
     if (fileType > 8)
-        fail(u"is not a Paradox table: unknown file type %1"_s.arg(fileType));
+        fail(formats::Tr::tr("is not a Paradox table: unknown file type %1").arg(fileType));
     if (fileType != 0 && fileType != 2)
-        fail(u"is not a Paradox table but one of its index files (file type %1)"_s.arg(fileType));
+        fail(formats::Tr::tr("is not a Paradox table but one of its index files (file type %1)").arg(fileType));
     if (blockKb < 1 || blockKb > 32)
-        fail(u"is not a Paradox table: blocks of %1 KB"_s.arg(blockKb));
+        fail(formats::Tr::tr("is not a Paradox table: blocks of %1 KB").arg(blockKb));
     const int fieldInfo = version >= 5 ? kDataHeader : kCommonHeader;
     if (head.size() < fieldInfo)
-        fail(u"is truncated: %1 bytes are too few for its header"_s.arg(fileSize));
+        fail(formats::Tr::tr("is truncated: %1 bytes are too few for its header").arg(fileSize));
 
     quint32 encryption = u32(head, 0x25);
     if (encryption == 0xFF00FF00u)
         encryption = version >= 5 ? u32(head, 0x5C) : 0;
     if (encryption != 0)
-        fail(u"is protected by a password (encrypted): remove the password in the old program and try again"_s);
+        fail(formats::Tr::tr(
+            "is protected by a password (encrypted): remove the password in the old program and try again"));
 
     if (numFields == 0 || numFields > 255)
-        fail(u"is not a Paradox table: %1 fields"_s.arg(numFields));
+        fail(formats::Tr::tr("is not a Paradox table: %1 fields").arg(numFields));
     if (recordSize == 0 || recordSize > kMaxShort)
-        fail(u"is not a Paradox table: records of %1 bytes"_s.arg(recordSize));
+        fail(formats::Tr::tr("is not a Paradox table: records of %1 bytes").arg(recordSize));
     const int tableNameSize = version == 12 ? 261 : 79;
     const qint64 namesAt = fieldInfo + 2 * qint64(numFields) + 4 + 4 * qint64(numFields) + tableNameSize;
     if (headerSize > kMaxShort || headerSize < namesAt)
-        fail(u"is not a Paradox table: a header of %1 bytes cannot hold %2 fields"_s.arg(headerSize).arg(numFields));
+        fail(formats::Tr::tr("is not a Paradox table: a header of %1 bytes cannot hold %2 fields")
+                 .arg(headerSize)
+                 .arg(numFields));
     if (qint64(headerSize) > fileSize || qsizetype(headerSize) > head.size())
-        fail(u"is truncated: its header alone takes %1 bytes, the file has %2"_s.arg(headerSize).arg(fileSize));
+        fail(formats::Tr::tr("is truncated: its header alone takes %1 bytes, the file has %2")
+                 .arg(headerSize)
+                 .arg(fileSize));
 
     // Field descriptions: type and size, then the names, each ending in a zero byte.
     int sum = 0;
@@ -298,15 +306,17 @@ void Table::check(const QByteArray& head, qint64 fileSize)
         const int size = int(u8(head, fieldInfo + 2 * int(i) + 1));
         const int fixed = fixedSize(type);
         if (fixed < 0)
-            fail(u"is not a Paradox table: field %1 has the unknown type 0x%2"_s.arg(i + 1).arg(type, 2, 16,
-                                                                                                QChar(u'0')));
+            fail(formats::Tr::tr("is not a Paradox table: field %1 has the unknown type 0x%2")
+                     .arg(i + 1)
+                     .arg(type, 2, 16, QChar(u'0')));
         if (fixed > 0 && type != Bcd && size != fixed)
-            fail(u"is damaged: field %1 of type 0x%2 takes %3 bytes instead of %4"_s.arg(i + 1)
+            fail(formats::Tr::tr("is damaged: field %1 of type 0x%2 takes %3 bytes instead of %4")
+                     .arg(i + 1)
                      .arg(type, 2, 16, QChar(u'0'))
                      .arg(size)
                      .arg(fixed));
         if (fixed == 0 && (size == 0 || (isMemoType(type) && size <= 10)))
-            fail(u"is damaged: field %1 has a size of %2 bytes"_s.arg(i + 1).arg(size));
+            fail(formats::Tr::tr("is damaged: field %1 has a size of %2 bytes").arg(i + 1).arg(size));
         Field field;
         field.type = static_cast<unsigned char>(type);
         field.size = fixed > 0 ? fixed : size;
@@ -317,12 +327,14 @@ void Table::check(const QByteArray& head, qint64 fileSize)
         m_fields.append(field);
     }
     if (unsigned(sum) != recordSize)
-        fail(u"is damaged: its header gives records of %1 bytes, its fields take %2"_s.arg(recordSize).arg(sum));
+        fail(formats::Tr::tr("is damaged: its header gives records of %1 bytes, its fields take %2")
+                 .arg(recordSize)
+                 .arg(sum));
     int at = int(namesAt);
     for (Field& field : m_fields) {
         const int end = head.indexOf('\0', at);
         if (end < 0 || end >= int(headerSize))
-            fail(u"is damaged: its field names run past its header"_s);
+            fail(formats::Tr::tr("is damaged: its field names run past its header"));
         // Names are plain Latin letters in practice; anything else is kept byte for byte.
         field.name = QString::fromLatin1(head.mid(at, end - at));
         at = end + 1;
@@ -333,38 +345,43 @@ void Table::check(const QByteArray& head, qint64 fileSize)
     // exactly the records it counts.
     const qint64 blockSize = qint64(blockKb) * 1024;
     if (recordSize > blockSize - kBlockHeader)
-        fail(u"is damaged: records of %1 bytes do not fit in its blocks of %2"_s.arg(recordSize).arg(blockSize));
+        fail(formats::Tr::tr("is damaged: records of %1 bytes do not fit in its blocks of %2")
+                 .arg(recordSize)
+                 .arg(blockSize));
     if (fileBlocks > kMaxShort || firstBlock > kMaxShort)
-        fail(u"is damaged: it claims %1 blocks"_s.arg(std::max(fileBlocks, firstBlock)));
+        fail(formats::Tr::tr("is damaged: it claims %1 blocks").arg(std::max(fileBlocks, firstBlock)));
     const qint64 needed = qint64(headerSize) + qint64(fileBlocks) * blockSize;
     if (needed > fileSize)
-        fail(u"is truncated: its header promises %1 blocks of %2 bytes (%3 bytes in all), the file has %4"_s
+        fail(formats::Tr::tr(
+                 "is truncated: its header promises %1 blocks of %2 bytes (%3 bytes in all), the file has %4")
                  .arg(fileBlocks)
                  .arg(blockSize)
                  .arg(needed)
                  .arg(fileSize));
     if (numRecords > quint32(INT32_MAX))
-        fail(u"is damaged: its header counts %1 records"_s.arg(numRecords));
+        fail(formats::Tr::tr("is damaged: its header counts %1 records").arg(numRecords));
     qint64 counted = 0;
     QSet<unsigned> seen;
     for (unsigned block = firstBlock; block != 0;) {
         if (block > fileBlocks)
-            fail(u"is damaged: it links to block %1 of %2"_s.arg(block).arg(fileBlocks));
+            fail(formats::Tr::tr("is damaged: it links to block %1 of %2").arg(block).arg(fileBlocks));
         if (seen.contains(block))
-            fail(u"is damaged: its block %1 is linked twice"_s.arg(block));
+            fail(formats::Tr::tr("is damaged: its block %1 is linked twice").arg(block));
         seen.insert(block);
         const QByteArray header = readAt(m_file.get(), headerSize + (block - 1) * blockSize, kBlockHeader);
         if (header.size() != kBlockHeader)
-            fail(u"is truncated: block %1 cannot be read"_s.arg(block));
+            fail(formats::Tr::tr("is truncated: block %1 cannot be read").arg(block));
         const int used = static_cast<qint16>(u16(header, 4)) + int(recordSize);
         if (used < 0 || used % int(recordSize) != 0 || used > blockSize - kBlockHeader)
-            fail(u"is damaged: block %1 claims %2 bytes of records"_s.arg(block).arg(used));
+            fail(formats::Tr::tr("is damaged: block %1 claims %2 bytes of records").arg(block).arg(used));
         m_blocks.append({headerSize + (block - 1) * blockSize + kBlockHeader, int(counted), used / int(recordSize)});
         counted += used / int(recordSize);
         block = u16(header, 0);
     }
     if (counted != qint64(numRecords))
-        fail(u"is damaged: its header counts %1 records, its blocks hold %2"_s.arg(numRecords).arg(counted));
+        fail(formats::Tr::tr("is damaged: its header counts %1 records, its blocks hold %2")
+                 .arg(numRecords)
+                 .arg(counted));
     m_records = int(numRecords);
     m_recordSize = int(recordSize);
 }
@@ -380,7 +397,7 @@ int Table::indexOf(const QString& name) const
 
 QString Table::where(int row, int column) const
 {
-    return u"%1, row %2, column %3"_s.arg(m_native).arg(row + 1).arg(m_fields.at(column).name);
+    return formats::Tr::tr("%1, row %2, column %3").arg(m_native).arg(row + 1).arg(m_fields.at(column).name);
 }
 
 QString Table::decode(const char* bytes, int size, int row, int column) const
@@ -393,10 +410,13 @@ QString Table::decode(const char* bytes, int size, int row, int column) const
         if (out[i] != 0)
             continue;
         if (!m_decoder)
-            throw TableError{u"%1: byte 0x%2 is not plain ASCII, and the table names no code page: give one "
-                             "with --codepage"_s.arg(where(row, column))
-                                 .arg(uint(byte), 2, 16, QChar(u'0'))};
-        throw TableError{u"%1: byte 0x%2 is no character of code page %3"_s.arg(where(row, column))
+            throw TableError{
+                formats::Tr::tr("%1: byte 0x%2 is not plain ASCII, and the table names no code page: give one "
+                                "with --codepage")
+                    .arg(where(row, column))
+                    .arg(uint(byte), 2, 16, QChar(u'0'))};
+        throw TableError{formats::Tr::tr("%1: byte 0x%2 is no character of code page %3")
+                             .arg(where(row, column))
                              .arg(uint(byte), 2, 16, QChar(u'0'))
                              .arg(m_codePage)};
     }
@@ -414,7 +434,7 @@ void Table::read(int row, const QList<int>& columns, QList<Value>& values)
 {
     pxdoc_t* doc = m_px->doc;
     if (row < 0 || row >= m_records)
-        throw TableError{u"%1: there is no record %2"_s.arg(m_native).arg(row + 1)};
+        throw TableError{formats::Tr::tr("%1: there is no record %2").arg(m_native).arg(row + 1)};
     // Records are read a block at a time, in the order of the chain the header was checked
     // against: pxlib's own record lookup seeks twice per record and walks the blocks each time.
     if (m_cached < 0 || row < m_blocks.at(m_cached).firstRow ||
@@ -428,7 +448,7 @@ void Table::read(int row, const QList<int>& columns, QList<Value>& values)
         m_blockData = readAt(m_file.get(), block.offset, qint64(block.records) * m_recordSize);
         if (m_blockData.size() != qsizetype(block.records) * m_recordSize) {
             m_cached = -1;
-            throw TableError{u"%1: record %2 cannot be read"_s.arg(m_native).arg(row + 1)};
+            throw TableError{formats::Tr::tr("%1: record %2 cannot be read").arg(m_native).arg(row + 1)};
         }
     }
     char* record = m_blockData.data() + qsizetype(row - m_blocks.at(m_cached).firstRow) * m_recordSize;
@@ -465,7 +485,7 @@ void Table::read(int row, const QList<int>& columns, QList<Value>& values)
             double number = 0;
             if (PX_get_data_double(doc, data, field.size, &number) > 0) {
                 if (!std::isfinite(number))
-                    throw TableError{u"%1: the number is not finite"_s.arg(where(row, column))};
+                    throw TableError{formats::Tr::tr("%1: the number is not finite").arg(where(row, column))};
                 value = plainNumber(number);
             }
             break;
@@ -492,7 +512,7 @@ void Table::read(int row, const QList<int>& columns, QList<Value>& values)
             double milliseconds = 0;
             if (PX_get_data_double(doc, data, field.size, &milliseconds) > 0) {
                 if (!std::isfinite(milliseconds) || milliseconds < 0 || milliseconds > 1e15)
-                    throw TableError{u"%1: the time stamp is out of range"_s.arg(where(row, column))};
+                    throw TableError{formats::Tr::tr("%1: the time stamp is out of range").arg(where(row, column))};
                 const double seconds = std::floor(milliseconds / 1000);
                 const long days = long(seconds / 86400);
                 value = dateText(days) + u' ' + timeText(long(seconds - double(days) * 86400) * 1000);
@@ -509,9 +529,10 @@ void Table::read(int row, const QList<int>& columns, QList<Value>& values)
             // pxlib 0.6.8 overruns its stack opening a memo file, so memo fields are not read.
             if (field.type == Memo || field.type == FormattedMemo)
                 throw TableError{
-                    u"%1: memo fields cannot be read; make the column an alpha field in the old program"_s.arg(
-                        where(row, column))};
-            throw TableError{u"%1: binary data (field type 0x%2) has no text"_s.arg(where(row, column))
+                    formats::Tr::tr("%1: memo fields cannot be read; make the column an alpha field in the old program")
+                        .arg(where(row, column))};
+            throw TableError{formats::Tr::tr("%1: binary data (field type 0x%2) has no text")
+                                 .arg(where(row, column))
                                  .arg(uint(field.type), 2, 16, QChar(u'0'))};
         }
         values.append(value);

@@ -1,5 +1,7 @@
 #include "formats/Pictures.h"
 
+#include "formats/Tr.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -72,7 +74,8 @@ QString problem(const QString& name, const Check& check)
     case Check::Picture:
         return {};
     case Check::Damaged:
-        return u"%1 is a %2 picture that does not read whole (%3)"_s.arg(name, formatName(check.format), check.reason);
+        return Tr::tr("%1 is a %2 picture that does not read whole (%3)")
+            .arg(name, formatName(check.format), check.reason);
     case Check::NoPicture:
         break;
     }
@@ -80,9 +83,9 @@ QString problem(const QString& name, const Check& check)
     for (const Known& known : officeFormats())
         names.append(known.name);
     QString text =
-        u"%1 is not a picture: no image reader knows its bytes (%2 are read)"_s.arg(name, names.join(u", "_s));
+        Tr::tr("%1 is not a picture: no image reader knows its bytes (%2 are read)").arg(name, names.join(u", "_s));
     if (const QStringList missing = missingFormats(); !missing.isEmpty())
-        text += u"; this installation cannot read %1"_s.arg(missing.join(u", "_s));
+        text += Tr::tr("; this installation cannot read %1").arg(missing.join(u", "_s));
     return text;
 }
 
@@ -119,27 +122,27 @@ QString PictureFolder::resolve(const QString& written, QString& refusal) const
     name.replace(u'\\', u'/');
     const bool drive = name.size() >= 2 && name.at(0).isLetter() && name.at(1) == u':';
     if (QDir::isAbsolutePath(name) || drive) {
-        refusal = u"\"%1\" is an absolute path; name a file inside the pictures folder %2"_s.arg(written, folder);
+        refusal = Tr::tr("\"%1\" is an absolute path; name a file inside the pictures folder %2").arg(written, folder);
         return {};
     }
     if (name.split(u'/').contains(u".."_s)) {
-        refusal = u"\"%1\" climbs out of the pictures folder %2 with \"..\""_s.arg(written, folder);
+        refusal = Tr::tr("\"%1\" climbs out of the pictures folder %2 with \"..\"").arg(written, folder);
         return {};
     }
     const QFileInfo info(m_folder.filePath(name));
     if (!info.exists()) {
-        refusal = u"no file %1 in the pictures folder %2"_s.arg(written, folder);
+        refusal = Tr::tr("no file %1 in the pictures folder %2").arg(written, folder);
         return {};
     }
     if (!info.isFile()) {
-        refusal = u"%1 in the pictures folder %2 is not a file"_s.arg(written, folder);
+        refusal = Tr::tr("%1 in the pictures folder %2 is not a file").arg(written, folder);
         return {};
     }
     const QString canonical = info.canonicalFilePath();
     const QString inside = m_canonical.endsWith(u'/') ? m_canonical : m_canonical + u'/';
     if (m_canonical.isEmpty() || !canonical.startsWith(inside)) {
-        refusal = u"%1 leads out of the pictures folder %2, to %3"_s.arg(written, folder,
-                                                                         QDir::toNativeSeparators(canonical));
+        refusal = Tr::tr("%1 leads out of the pictures folder %2, to %3")
+                      .arg(written, folder, QDir::toNativeSeparators(canonical));
         return {};
     }
     return canonical;
@@ -197,7 +200,7 @@ QByteArray PictureFolder::read(const bank::Question& question, const QString& co
     }
     if (!file.readError.isEmpty())
         return refuse(
-            u"cannot read %1: %2"_s.arg(QDir::toNativeSeparators(m_folder.filePath(written)), file.readError));
+            Tr::tr("cannot read %1: %2").arg(QDir::toNativeSeparators(m_folder.filePath(written)), file.readError));
     if (const QString why = problem(written, file.check); !why.isEmpty())
         return refuse(why);
     m_ahead.remove(canonical);

@@ -1,12 +1,14 @@
 #include "formats/Problems.h"
 
+#include "formats/Tr.h"
+
 using namespace Qt::StringLiterals;
 
 namespace formats {
 
 QString Problem::toString() const
 {
-    return column.isEmpty() ? u"%1: %2"_s.arg(where, text) : u"%1, column %2: %3"_s.arg(where, column, text);
+    return column.isEmpty() ? u"%1: %2"_s.arg(where, text) : Tr::tr("%1, column %2: %3").arg(where, column, text);
 }
 
 void Problems::add(const QString& where, const QString& column, const QString& text, qint64 line)
@@ -34,17 +36,17 @@ QString Problems::report(qsizetype shown) const
     for (qsizetype i = 0; i < m_problems.size() && i < shown; ++i)
         result.append(m_problems.at(i).toString());
     if (m_problems.size() > shown)
-        result.append(u"... and %1 more"_s.arg(m_problems.size() - shown));
+        result.append(Tr::tr("... and %n more", nullptr, m_problems.size() - shown));
     return result.join(u'\n');
 }
 
 QString lineText(qint64 line, qint64 row)
 {
     if (line <= 0)
-        return u"the file"_s;
+        return Tr::tr("the file");
     if (row > 0 && row != line)
-        return u"row %1 (line %2)"_s.arg(row).arg(line);
-    return u"line %1"_s.arg(line);
+        return Tr::tr("row %1 (line %2)").arg(row).arg(line);
+    return Tr::tr("line %1").arg(line);
 }
 
 } // namespace formats

@@ -1,5 +1,7 @@
 #include "formats/QuestionRows.h"
 
+#include "formats/Tr.h"
+
 using namespace Qt::StringLiterals;
 
 namespace formats::bank {
@@ -36,7 +38,9 @@ bool CsvColumns::question(const csv::Record& record, Question& q, Problems& prob
     q.line = record.line;
     q.row = record.row;
     if (record.fields.size() != m_fields) {
-        problems.add(q.where(), u"%1 fields where the header has %2"_s.arg(record.fields.size()).arg(m_fields), q.line);
+        problems.add(q.where(),
+                     Tr::tr("%n field(s) where the header has %1", nullptr, record.fields.size()).arg(m_fields),
+                     q.line);
         return false;
     }
     q.text = record.fields.at(m_at.at(0));
@@ -74,11 +78,11 @@ void KeyCheck::check(const Question& q, Problems& problems)
     bool ok = false;
     const qint64 key = q.key.toLongLong(&ok);
     if (!ok || key <= 0 || q.key != QString::number(key)) {
-        problems.add(q.where(), keyColumn(), u"\"%1\" is not a positive whole number"_s.arg(q.key), q.line);
+        problems.add(q.where(), keyColumn(), Tr::tr("\"%1\" is not a positive whole number").arg(q.key), q.line);
         return;
     }
     if (m_seen.contains(key))
-        problems.add(q.where(), keyColumn(), u"the key %1 is there twice"_s.arg(key), q.line);
+        problems.add(q.where(), keyColumn(), Tr::tr("the key %1 is there twice").arg(key), q.line);
     m_seen.insert(key);
 }
 

@@ -1,5 +1,7 @@
 #include "formats/TicketRows.h"
 
+#include "formats/Tr.h"
+
 using namespace Qt::StringLiterals;
 
 namespace formats::tickets {
@@ -42,7 +44,7 @@ void readPlace(Row& row, const QString& ticket, const QString& number, Problems&
     if (ok && t >= 1)
         row.ticket = t;
     else
-        problems.add(q.where(), ticketColumn(), u"\"%1\" is not a ticket: a whole number from 1 on"_s.arg(ticket),
+        problems.add(q.where(), ticketColumn(), Tr::tr("\"%1\" is not a ticket: a whole number from 1 on").arg(ticket),
                      q.line);
     const int n = number.trimmed().toInt(&ok);
     if (ok && n >= 1 && n <= kNumbersPerTicket)
@@ -50,7 +52,7 @@ void readPlace(Row& row, const QString& ticket, const QString& number, Problems&
     else
         problems.add(
             q.where(), numberColumn(),
-            u"\"%1\" is not a place in a ticket: a whole number from 1 to %2"_s.arg(number).arg(kNumbersPerTicket),
+            Tr::tr("\"%1\" is not a place in a ticket: a whole number from 1 to %2").arg(number).arg(kNumbersPerTicket),
             q.line);
 }
 

@@ -1,5 +1,6 @@
 #include "forms/Program.h"
 
+#include "core/Language.h"
 #include "db/Session.h"
 #include "forms/TicketExamForm.h"
 #include "forms/Unit1.h"
@@ -45,6 +46,9 @@ void setDatabase(db::Session* session, const QString& folder)
 
 void createForms()
 {
+    // The windows speak Russian whatever the locale, and so do the texts of the layers below that
+    // they show (an error of the database, a problem in gai.conf).
+    core::useLanguage(core::Language::Russian);
     Form1 = new TForm1;
     Form2 = new TForm2;
     Form3 = new TForm3;

@@ -74,7 +74,7 @@ TForm4::TForm4(QWidget* parent)
     // empty one would otherwise go unnoticed.
     Query1->setBeforePost([this] {
         if (Query1->state() == db::Query::State::Insert && Query1->fieldText(db::schema::users::PassU).isEmpty())
-            throw db::DatabaseError(u"Field 'PassU' must have a value"_s);
+            throw db::DatabaseError(u"Поле 'PassU' должно иметь значение"_s);
     });
 
     controls::connectGuarded(Button1, &QPushButton::clicked, this, [this](bool) { Button1Click(); });

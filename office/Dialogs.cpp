@@ -16,9 +16,9 @@ public:
     {
         return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
     }
-    QString openFile(QWidget* parent, const QString& caption, const QString& filter) override
+    QString openFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) override
     {
-        return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+        return QFileDialog::getOpenFileName(parent, caption, folder, filter);
     }
     QString chooseFolder(QWidget* parent, const QString& caption) override
     {

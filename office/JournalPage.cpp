@@ -9,6 +9,7 @@
 #include "office/JournalModel.h"
 #include "office/ProgressWindow.h"
 #include "office/Protocols.h"
+#include "office/Texts.h"
 #include "office/Widgets.h"
 
 #include <QCheckBox>
@@ -19,7 +20,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -42,11 +42,6 @@ QDateEdit* dateEdit(QWidget* parent, const QString& name, const QString& accessi
     edit->setEnabled(false);
     edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(u"00.00.00000"_s) + 40);
     return edit;
-}
-
-QString russianNumber(qint64 n)
-{
-    return QLocale(QLocale::Russian, QLocale::Russia).toString(n);
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 #include "controls/MessageBoxes.h"
 #include "core/JournalIndexes.h"
 #include "db/Errors.h"
+#include "office/BackupsPage.h"
 #include "office/BankPage.h"
+#include "office/FilesPage.h"
 #include "office/JournalPage.h"
 #include "office/OfficeApplication.h"
 #include "office/ReportsPage.h"
@@ -52,11 +54,28 @@ OfficeWindow::OfficeWindow(const db::Connection& connection, const SignedIn& use
         m_bank = new BankPage(m_connection, m_user, this);
         m_pages->addTab(m_bank, u"Банк билетов"_s);
     }
+    if (m_user.may(Area::Files)) {
+        m_files = new FilesPage(m_connection, this);
+        m_pages->addTab(m_files, u"Файлы"_s);
+    }
     m_userLabel->setText(u"Пользователь: %1 (группа %2)%3"_s.arg(
         m_user.login, m_user.group, m_user.may(Area::Protocols) ? QString() : u", журнал только для просмотра"_s));
     statusBar()->setObjectName(u"statusBar"_s);
     statusBar()->addWidget(m_userLabel);
     resize(1280, 900);
+}
+
+OfficeWindow::OfficeWindow(db::Session& session, const QString& folder, const SignedIn& user, QWidget* parent)
+    : OfficeWindow(session.connection(db::officeAlias()), user, parent)
+{
+    if (!m_user.may(Area::Backups))
+        return;
+    BackupsPage::DeskConnection desk{[&session] { session.closeConnections(); },
+                                     [&session] { session.connection(db::officeAlias()); }};
+    m_backups = new BackupsPage(m_connection, folder, std::move(desk), this);
+    m_pages->addTab(m_backups, u"Копии базы"_s);
+    // What the pages show came from the database that was replaced.
+    connect(m_backups, &BackupsPage::restored, this, &OfficeWindow::start);
 }
 
 void OfficeWindow::start()
@@ -71,7 +90,7 @@ void OfficeWindow::start()
         } catch (const db::Error& e) {
             controls::messageBoxes().showError(
                 u"Индексы журнала не созданы, журнал и отчёты на большой базе будут открываться медленнее: %1"_s.arg(
-                    e.message()));
+                    e.translated()));
         }
     }
     if (m_journal)

@@ -10,7 +10,9 @@ class QTabWidget;
 
 namespace office {
 
+class BackupsPage;
 class BankPage;
+class FilesPage;
 class JournalPage;
 class ReportsPage;
 
@@ -20,6 +22,10 @@ class OfficeWindow : public QMainWindow {
     Q_OBJECT
 public:
     OfficeWindow(const db::Connection& connection, const SignedIn& user, QWidget* parent = nullptr);
+    // The same on the office's alias of `session`, with the areas that work on the database's place
+    // itself: its copies are the program folder's (`folder`), and a restore closes and opens
+    // again the session's connections.
+    OfficeWindow(db::Session& session, const QString& folder, const SignedIn& user, QWidget* parent = nullptr);
 
     // Makes what the journal and the reports read by, shows the journal's newest attempts. A
     // failure is shown in the error display; the window is usable with what did succeed.
@@ -36,6 +42,9 @@ public:
     JournalPage* journal() const { return m_journal; }
     ReportsPage* reports() const { return m_reports; }
     BankPage* bank() const { return m_bank; }
+    FilesPage* files() const { return m_files; }
+    // Null also without a session (the first constructor).
+    BackupsPage* backups() const { return m_backups; }
 
 private:
     db::Connection m_connection;
@@ -44,6 +53,8 @@ private:
     JournalPage* m_journal = nullptr;
     ReportsPage* m_reports = nullptr;
     BankPage* m_bank = nullptr;
+    FilesPage* m_files = nullptr;
+    BackupsPage* m_backups = nullptr;
     QLabel* m_userLabel;
 };
 

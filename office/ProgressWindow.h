@@ -18,6 +18,11 @@ public:
     ProgressWindow(QWidget* parent, const QString& text);
     ~ProgressWindow() override;
 
+    // Exists for tests: how long the work runs before the window shows (half a second). Shown at
+    // once, it lets its events through from the first step on, so a test can press "Отмена" in
+    // the middle of the work.
+    static void setShownAfter(int milliseconds);
+
 protected:
     void begun(const QString& step, qint64 total) override;
     void advanced(qint64 done) override;

@@ -7,6 +7,7 @@
 #include "office/Widgets.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -75,8 +76,9 @@ void QuestionPicture::setPicture(const QByteArray& bytes)
 
 void QuestionPicture::load()
 {
+    // Where the last picture came from: the pictures of a ticket are kept together.
     const QString file =
-        dialogs().openFile(this, u"Рисунок к вопросу"_s,
+        dialogs().openFile(this, u"Рисунок к вопросу"_s, m_folder,
                            u"Рисунки (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.tif *.tiff *.svg);;Все файлы (*)"_s);
     if (file.isEmpty())
         return;
@@ -88,6 +90,7 @@ void QuestionPicture::load()
     }
     m_bytes = bytes;
     m_file = file;
+    m_folder = QFileInfo(file).path();
     showPicture();
     emit changed();
 }

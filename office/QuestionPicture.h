@@ -45,6 +45,7 @@ private:
 
     QByteArray m_bytes;
     QString m_file;
+    QString m_folder; // where the last file was chosen
     QScrollArea* m_area;
     QLabel* m_picture;
     QLabel* m_info;

@@ -18,14 +18,22 @@ file(CREATE_LINK /etc/gai-exam/gai.conf ${GAI_STAGE_DIR}/program/gai.conf SYMBOL
 
 # Manual pages and the changelog compressed as Debian wants them (-n: no name or time inside,
 # so the package is the same from one build to the next).
+# The Russian manual pages (man/ru/) keep their folder in the stage.
 set(GAI_COMPRESSED)
-foreach(source man/gai-exam.1 man/gai-admin.1 man/gai-office.1 debian/changelog)
+file(MAKE_DIRECTORY ${GAI_STAGE_DIR}/ru)
+foreach(source man/gai-exam.1 man/gai-admin.1 man/gai-office.1 man/ru/gai-exam.1 man/ru/gai-admin.1
+               man/ru/gai-office.1 debian/changelog)
     get_filename_component(name ${source} NAME)
-    add_custom_command(OUTPUT ${GAI_STAGE_DIR}/${name}.gz
-                       COMMAND gzip -9n -c ${GAI_PACKAGE_DIR}/${source} > ${GAI_STAGE_DIR}/${name}.gz
+    string(REGEX MATCH "^man/ru/" russian ${source})
+    set(compressed ${GAI_STAGE_DIR}/${name}.gz)
+    if(russian)
+        set(compressed ${GAI_STAGE_DIR}/ru/${name}.gz)
+    endif()
+    add_custom_command(OUTPUT ${compressed}
+                       COMMAND gzip -9n -c ${GAI_PACKAGE_DIR}/${source} > ${compressed}
                        DEPENDS ${GAI_PACKAGE_DIR}/${source}
                        VERBATIM)
-    list(APPEND GAI_COMPRESSED ${GAI_STAGE_DIR}/${name}.gz)
+    list(APPEND GAI_COMPRESSED ${compressed})
 endforeach()
 add_custom_target(gai_package_files ALL DEPENDS ${GAI_COMPRESSED})
 
@@ -51,6 +59,8 @@ foreach(program GaiExam:gai-exam GaiOffice:gai-office)
 endforeach()
 install(FILES ${GAI_STAGE_DIR}/gai-exam.1.gz ${GAI_STAGE_DIR}/gai-admin.1.gz ${GAI_STAGE_DIR}/gai-office.1.gz
         DESTINATION share/man/man1)
+install(FILES ${GAI_STAGE_DIR}/ru/gai-exam.1.gz ${GAI_STAGE_DIR}/ru/gai-admin.1.gz ${GAI_STAGE_DIR}/ru/gai-office.1.gz
+        DESTINATION share/man/ru/man1)
 install(FILES ${GAI_PACKAGE_DIR}/debian/copyright ${GAI_PACKAGE_DIR}/debian/README.Debian
               ${GAI_STAGE_DIR}/changelog.gz
         DESTINATION share/doc/gai-exam)

@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config clang-format ccache
     qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-image-formats-plugins libqt6svg6
+    qt6-tools-dev qt6-l10n-tools
     libsodium-dev libsqlite3-dev pxlib-dev libcsv-dev libpq-dev
     libgtest-dev libbenchmark-dev
     xvfb xauth xdotool imagemagick fonts-dejavu-core poppler-utils

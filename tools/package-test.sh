@@ -156,6 +156,17 @@ done
 [ "$(rows UsersU)" = 0 ] || fail "a new installation's database is not empty"
 ls -la /usr/lib/gai-exam "$data"
 
+step "the manual pages and gai-admin in both languages"
+for page in /usr/share/man/man1/gai-exam.1.gz /usr/share/man/man1/gai-admin.1.gz \
+    /usr/share/man/ru/man1/gai-exam.1.gz /usr/share/man/ru/man1/gai-admin.1.gz /usr/share/man/ru/man1/gai-office.1.gz; do
+    [ -f "$page" ] || fail "$page is not installed"
+done
+zcat /usr/share/man/ru/man1/gai-admin.1.gz | grep -q '^\.SH ОПИСАНИЕ' || fail "the Russian gai-admin(1) is not Russian"
+LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8 gai-admin --help | grep -q '^Использование: gai-admin' ||
+    fail "gai-admin does not speak Russian under a Russian locale"
+LANG=C.UTF-8 LC_ALL=C.UTF-8 gai-admin --help | grep -q '^Usage: gai-admin' ||
+    fail "gai-admin does not speak English under the C locale"
+
 $sudo useradd --create-home --groups gai-exam "$member"
 $sudo useradd --create-home "$outsider"
 

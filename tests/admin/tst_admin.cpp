@@ -228,7 +228,7 @@ private slots:
         QTest::addColumn<QString>("message"); // <file>: the source, <target>: the database
 
         QTest::newRow("target not empty")
-            << u"good"_s << u"<target> already holds 1 users and 0 questions: copy only into empty tables"_s;
+            << u"good"_s << u"<target> already holds 1 user and 0 questions: copy only into empty tables"_s;
         QTest::newRow("no source") << u"missing"_s << u"no embedded database to copy from at <file>"_s;
         QTest::newRow("source lacks a table") << u"users only"_s << u"<file> has no table Questions"_s;
         QTest::newRow("source table of another shape")
@@ -377,7 +377,7 @@ private:
         return r.status;
     }
 
-    QString description() { return m_db->session().connection(u"GAI"_s).description; }
+    QString description() { return m_db->session().connection(u"GAI"_s).description.english(); }
 
     std::unique_ptr<TempDatabase> m_db;
     admin::PasswordInput m_input;

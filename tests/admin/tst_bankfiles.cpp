@@ -170,7 +170,8 @@ private slots:
         const QString path = write(u"bank.csv"_s, file);
         QCOMPARE(run({u"import-questions"_s, path}), admin::kOk);
         QCOMPARE(m_err, QString());
-        QCOMPARE(m_out, u"Imported %1 questions from %2 into %3.\n"_s.arg(rows.size()).arg(path, description()));
+        const QString counted = rows.size() == 1 ? u"1 question"_s : u"%1 questions"_s.arg(rows.size());
+        QCOMPARE(m_out, u"Imported %1 from %2 into %3.\n"_s.arg(counted, path, description()));
         QCOMPARE(m_db->exec(kTexts), rows);
     }
 
@@ -348,7 +349,7 @@ private slots:
         QCOMPARE(read(listing), QByteArray());
         QCOMPARE(run({u"import-questions"_s, bank, u"--problems"_s, listing}), admin::kFailed);
         QCOMPARE(read(listing), utf8(m_err.mid(u"gai-admin: "_s.size())));
-        QVERIFY(m_err.contains(u"holds 1 questions already"_s));
+        QVERIFY(m_err.contains(u"holds 1 question already"_s));
     }
 
     // Rows are written while the file is still read: a problem near the end takes back every row
@@ -393,7 +394,7 @@ private slots:
         m_db->addQuestion(u"Было"_s, {u"1"_s, u"2"_s, u"3"_s, u"4"_s}, u"1"_s);
         const QString path = write(u"bank.csv"_s, utf8(u"ID;"_s + kHeader + u"5;Новый;а;б;в;г;2\r\n"_s));
         QCOMPARE(run({u"import-questions"_s, path}), admin::kFailed);
-        QCOMPARE(m_err, u"gai-admin: nothing was imported: Questions in %1 holds 1 questions already; import into an "
+        QCOMPARE(m_err, u"gai-admin: nothing was imported: Questions in %1 holds 1 question already; import into an "
                         "empty table, or add them with --append\n"_s.arg(description()));
         QCOMPARE(m_db->exec(u"SELECT COUNT(*) FROM \"Questions\""_s), QStringList{u"1"_s});
 
@@ -459,9 +460,9 @@ private slots:
                        moodleQuestion(u"essay"_s, u"Эссе"_s, {})));
         QCOMPARE(run({u"import-questions"_s, path, u"--skip-unfit"_s}), admin::kOk);
         QCOMPARE(m_out,
-                 u"Skipped 1 questions the exam cannot ask:\n  question 2 \"Эссе\" (line 5): it is a essay "
-                 "question, not multichoice\nLeft out 1 files embedded in the questions:\n  question 1 \"Знак 1.1\" "
-                 "(line 4): sign.png is not a picture; left out\nImported 1 questions from %1 into %2.\n"_s.arg(
+                 u"Skipped 1 question the exam cannot ask:\n  question 2 \"Эссе\" (line 5): it is a essay "
+                 "question, not multichoice\nLeft out 1 file embedded in the questions:\n  question 1 \"Знак 1.1\" "
+                 "(line 4): sign.png is not a picture; left out\nImported 1 question from %1 into %2.\n"_s.arg(
                      path, description()));
         QCOMPARE(m_db->exec(kTexts), QStringList{u"Что значит знак «Стоп» & разметка <1.1>?|Ничего|Стоять\nи ждать|"
                                                  "a < b & \"c\"|  как есть  |2"_s});
@@ -568,7 +569,7 @@ private slots:
             "  question 1 \"%1щ\" (line 4): column Question: the text is 257 characters long, the column holds 255\n"_s
                 .arg(longest());
         if (oneFits) {
-            QCOMPARE(m_out, skipped + u"Imported 1 questions from %1 into %2.\n"_s.arg(path, description()));
+            QCOMPARE(m_out, skipped + u"Imported 1 question from %1 into %2.\n"_s.arg(path, description()));
             QCOMPARE(m_db->exec(kTexts), QStringList{u"Годный?|ответ 1|ответ 2|ответ 3|ответ 4|2"_s});
         } else {
             QCOMPARE(m_out, skipped);
@@ -724,7 +725,7 @@ private slots:
         m_db->addUser(u"был"_s, u"x"_s, u"1"_s);
         const QString path = write(u"users.csv"_s, utf8(u"NameU;PassU;GroupU\r\nновый;п;3\r\n"_s));
         QCOMPARE(run({u"import-users"_s, path}), admin::kFailed);
-        QCOMPARE(m_err, u"gai-admin: nothing was imported: UsersU in %1 holds 1 users already; import into an empty "
+        QCOMPARE(m_err, u"gai-admin: nothing was imported: UsersU in %1 holds 1 user already; import into an empty "
                         "table, or add them with --append\n"_s.arg(description()));
         QCOMPARE(run({u"import-users"_s, path, u"--append"_s}), admin::kOk);
         QCOMPARE(m_db->exec(u"SELECT \"NameU\", \"GroupU\" FROM \"UsersU\" ORDER BY \"ID\""_s),
@@ -757,7 +758,7 @@ private:
         return r.status;
     }
 
-    QString description() { return m_db->session().connection(u"GAI"_s).description; }
+    QString description() { return m_db->session().connection(u"GAI"_s).description.english(); }
 
     std::unique_ptr<TempDatabase> m_db;
     std::unique_ptr<QTemporaryDir> m_files;

@@ -421,7 +421,7 @@ private slots:
 private:
     QString file(const QString& name) const { return QDir(m_source->path()).filePath(name); }
     QString native(const QString& name) const { return QDir::toNativeSeparators(file(name)); }
-    QString description() { return m_db->session().connection(u"GAI"_s).description; }
+    QString description() { return m_db->session().connection(u"GAI"_s).description.english(); }
 
     // The whole target: every row of both tables.
     QStringList dump() const { return m_db->exec(kUsers) + QStringList{u"--"_s} + m_db->exec(kQuestions); }

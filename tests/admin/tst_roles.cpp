@@ -58,8 +58,9 @@ QString outcome(RoleFolder& folder, const QString& statement)
         db::sql::exec(folder.connection().database(), statement);
         return u"ok"_s;
     } catch (const db::PermissionError& e) {
-        // Said in the program's words, never the engine's bare refusal.
-        if (!e.message().startsWith(u"Недостаточно прав"_s) && !e.message().startsWith(u"Записи об экзаменах"_s))
+        // Said in the program's words, never the engine's bare refusal (here their English source; a
+        // window shows their translation, tst_errorwords).
+        if (!e.message().startsWith(u"Not enough rights"_s) && !e.message().startsWith(u"The exam records are kept"_s))
             return u"worded badly: "_s + e.message();
         return u"refused"_s;
     } catch (const db::Error& e) {
@@ -166,7 +167,7 @@ private slots:
                 db::sql::exec(m_db->session().connection(db::officeAlias()).database(), statement);
                 QFAIL("the owner changed a finished record");
             } catch (const db::PermissionError& e) {
-                QVERIFY2(e.message().startsWith(u"Записи об экзаменах"_s), qPrintable(e.message()));
+                QVERIFY2(e.message().startsWith(u"The exam records are kept"_s), qPrintable(e.message()));
             }
             return;
         }

@@ -366,7 +366,7 @@ private slots:
         importBank(bank, ticket(bank, 3));
         const QString csv = path(u"questions.csv"_s);
         QCOMPARE(run({u"export-questions"_s, csv}), admin::kOk);
-        QCOMPARE(m_out, u"Exported 1 questions from %1 to %2 (CSV).\nThe 20 questions of the ticket bank are not "
+        QCOMPARE(m_out, u"Exported 1 question from %1 to %2 (CSV).\nThe 20 questions of the ticket bank are not "
                         "in this file: export-tickets writes them.\n"_s.arg(description(), csv));
     }
 
@@ -389,7 +389,7 @@ private:
         return r.status;
     }
 
-    QString description() { return m_db->session().connection(u"GAI"_s).description; }
+    QString description() { return m_db->session().connection(u"GAI"_s).description.english(); }
 
     std::unique_ptr<TempDatabase> m_db;
     std::unique_ptr<QTemporaryDir> m_files;

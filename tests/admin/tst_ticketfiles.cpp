@@ -138,7 +138,7 @@ private slots:
                 "5;2;Где ставят знак?;;;Перед перекрёстком;После;;4;знаки/road.png;Пояснение\r\n"_s));
         QCOMPARE(run({u"import-tickets"_s, csv, u"--pictures"_s, dir(u"pictures"_s)}), admin::kOk);
         QCOMPARE(m_err, QString());
-        QCOMPARE(m_out, u"Imported 5 questions in 1 tickets from %1 into %2; 4 of them with a picture (2 picture "
+        QCOMPARE(m_out, u"Imported 5 questions in 1 ticket from %1 into %2; 4 of them with a picture (2 picture "
                         "files).\n"_s.arg(csv, description()));
         QCOMPARE(m_db->exec(kTickets),
                  (QStringList{u"1|2|1|Что означает знак?|Стоп|Въезд запрещён|<null>|<null>|<null>|1|Знак 2.5\r\n"
@@ -279,12 +279,12 @@ private slots:
                                          "7;4;Четвёртый;а;б;;;;2;;\r\n"_s)
                                   .toUtf8());
         QCOMPARE(run({u"import-tickets"_s, csv}), admin::kFailed);
-        QCOMPARE(m_err, u"gai-admin: nothing was imported: TicketQuestions in %1 holds 1 questions already; import "
+        QCOMPARE(m_err, u"gai-admin: nothing was imported: TicketQuestions in %1 holds 1 question already; import "
                         "into an empty ticket bank, or add them with --append\n"_s.arg(description()));
         QCOMPARE(m_db->exec(u"SELECT COUNT(*) FROM \"TicketQuestions\""_s), QStringList{u"1"_s});
 
         QCOMPARE(run({u"import-tickets"_s, csv, u"--append"_s}), admin::kOk);
-        QCOMPARE(m_out, u"Imported 4 questions in 1 tickets from %1 into %2; 0 of them with a picture (0 picture "
+        QCOMPARE(m_out, u"Imported 4 questions in 1 ticket from %1 into %2; 0 of them with a picture (0 picture "
                         "files).\n"_s.arg(csv, description()));
         QCOMPARE(m_db->exec(u"SELECT \"ID\", \"Question\", \"Ticket\", \"Number\" FROM \"TicketQuestions\" ORDER BY "
                             "\"ID\""_s),
@@ -303,7 +303,7 @@ private slots:
 
         QTest::newRow("placed in a ticket")
             << QStringList{u"--ticket"_s, u"4"_s}
-            << u"Left out 1 files embedded in the questions:\n  question 3 \"Третий\" (line 5): b.png left out; a "
+            << u"Left out 1 file embedded in the questions:\n  question 3 \"Третий\" (line 5): b.png left out; a "
                "question keeps one picture\nImported 5 questions from <file> into <database>.\nThey are numbers 1 to "
                "5 of ticket 4; 2 of them with a picture.\n"_s
             << QStringList{u"4|1|Первый: что означает знак?|Стоп-линия"_s, u"4|2|Второй: что означает знак?|<null>"_s,
@@ -450,7 +450,7 @@ private slots:
                            u"4|а|б|в|г|<null>"_s, u"5|а|б|в|<null>|<null>"_s};
         QTest::newRow("one and six answers, a text too long")
             << QStringList{u"а"_s, u"а|б|в|г|д|е"_s, long1000 + u"я|б"_s, u"а|б"_s, u"а|б"_s} << false << admin::kFailed
-            << u"question 1 \"В1\" (line 3): it has 1 answers, not 2 to 5 (--skip-unfit skips such questions)\n"
+            << u"question 1 \"В1\" (line 3): it has 1 answer, not 2 to 5 (--skip-unfit skips such questions)\n"
                "question 2 \"В2\" (line 4): it has 6 answers, not 2 to 5 (--skip-unfit skips such questions)\n"
                "question 3 \"В3\" (line 5), column Answer1: the text is 1001 characters long, the column holds "
                "1000"_s
@@ -458,7 +458,7 @@ private slots:
         QTest::newRow("those passed over")
             << QStringList{u"а"_s, u"а|б|в"_s, long1000 + u"я|б"_s, u"а|б"_s, u"а|б"_s, u"а|б"_s, u"а|б"_s} << true
             << admin::kOk
-            << u"  question 1 \"В1\" (line 3): it has 1 answers, not 2 to 5\n"
+            << u"  question 1 \"В1\" (line 3): it has 1 answer, not 2 to 5\n"
                "  question 3 \"В3\" (line 5): column Answer1: the text is 1001 characters long, the column holds "
                "1000\n"_s
             << QStringList{u"1|а|б|в|<null>|<null>"_s, u"2|а|б|<null>|<null>|<null>"_s, u"3|а|б|<null>|<null>|<null>"_s,
@@ -625,7 +625,7 @@ private slots:
         }
         QCOMPARE(run({u"copy"_s, source.path()}), admin::kOk);
         QCOMPARE(m_err, QString());
-        QCOMPARE(m_out, u"Copied 0 users and 1 questions from %1 to %2.\nCopied 2 questions of the ticket bank, "
+        QCOMPARE(m_out, u"Copied 0 users and 1 question from %1 to %2.\nCopied 2 questions of the ticket bank, "
                         "with their pictures.\n"_s.arg(
                             QDir::toNativeSeparators(QDir(source.path()).filePath(u"gai.sqlite"_s)), description()));
         QCOMPARE(m_db->exec(kTickets), (QStringList{u"8|12|20|Знак?|а|б|<null>|<null>|д|5|Пояснение"_s,
@@ -678,7 +678,7 @@ private:
         return r.status;
     }
 
-    QString description() { return m_db->session().connection(u"GAI"_s).description; }
+    QString description() { return m_db->session().connection(u"GAI"_s).description.english(); }
 
     std::unique_ptr<TempDatabase> m_db;
     std::unique_ptr<QTemporaryDir> m_files;

@@ -5,6 +5,7 @@
 #include "core/BankEdits.h"
 #include "core/BankOverview.h"
 #include "core/BankTickets.h"
+#include "core/Language.h"
 #include "core/TicketBank.h"
 #include "db/Errors.h"
 #include "db/Session.h"
@@ -93,6 +94,9 @@ class TestBankEdits : public QObject {
     Q_OBJECT
 
 private slots:
+    // The program always installs a language; English words the plural forms.
+    void initTestCase() { core::useLanguage(core::Language::English); }
+
     // Every text as typed, a box emptied as no value, an empty text left alone as it was, the exam
     // drawing the question as it now is.
     void editedQuestionIsStoredAsTyped()

@@ -37,8 +37,8 @@ private slots:
         } catch (const db::LockedError& e) {
             refused = e.message();
         }
-        QCOMPARE(refused, u"Запись не сохранена: её сейчас изменяет другое рабочее место (запись заблокирована) или "
-                          "база данных занята.\nНичего не изменено. Повторите попытку позже."_s);
+        QCOMPARE(refused, u"The record was not saved: another workstation is changing it (the record is locked) or "
+                          "the database is busy.\nNothing was changed. Try again later."_s);
         QCOMPARE(user.state(), db::Query::State::Browse);
         QCOMPARE(database.exec(u"SELECT \"TriesU\", \"BestU\" FROM \"UsersU\""_s), QStringList{u"5|1"_s});
         QCOMPARE(database.exec(u"SELECT COUNT(*) FROM \"Attempts\""_s), QStringList{u"0"_s});

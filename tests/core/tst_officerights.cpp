@@ -16,7 +16,8 @@ private slots:
     {
         QTest::addColumn<QString>("group");
         QTest::addColumn<QList<Area>>("areas");
-        const QList<Area> all{Area::Hall, Area::Journal, Area::Protocols, Area::Reports, Area::Bank};
+        const QList<Area> all{Area::Hall,  Area::Journal, Area::Protocols, Area::Reports,
+                              Area::Files, Area::Backups, Area::Bank};
         QTest::newRow("1 админ") << QStringLiteral("1") << all;
         QTest::newRow("2 п_юзер") << QStringLiteral("2") << QList<Area>{Area::Hall, Area::Journal, Area::Protocols};
         QTest::newRow("4 корректор") << QStringLiteral("4") << QList<Area>{Area::Journal, Area::Bank};
@@ -38,7 +39,8 @@ private slots:
         QFETCH(QString, group);
         QFETCH(QList<Area>, areas);
         QCOMPARE(core::officerights::areasOf(group), areas);
-        for (Area area : {Area::Hall, Area::Journal, Area::Protocols, Area::Reports, Area::Bank})
+        for (Area area :
+             {Area::Hall, Area::Journal, Area::Protocols, Area::Reports, Area::Files, Area::Backups, Area::Bank})
             QCOMPARE(core::officerights::mayUse(group, area), areas.contains(area));
     }
 };

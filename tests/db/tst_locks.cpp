@@ -19,12 +19,13 @@ using testhelpers::errorOf;
 
 namespace {
 
-const QString kSaveRefused = u"Запись не сохранена: её сейчас изменяет другое рабочее место (запись заблокирована) "
-                             "или база данных занята.\nНичего не изменено. Повторите попытку позже."_s;
-const QString kDeleteRefused = u"Запись не удалена: её сейчас изменяет другое рабочее место (запись заблокирована) "
-                               "или база данных занята.\nНичего не изменено. Повторите попытку позже."_s;
-const QString kReadRefused = u"Данные не прочитаны: таблицу сейчас изменяет другое рабочее место (таблица "
-                             "заблокирована) или база данных занята.\nНичего не изменено. Повторите попытку позже."_s;
+// The layer's source words; a window shows their translation (tst_lockedrow, tst_errorwords).
+const QString kSaveRefused = u"The record was not saved: another workstation is changing it (the record is locked) "
+                             "or the database is busy.\nNothing was changed. Try again later."_s;
+const QString kDeleteRefused = u"The record was not deleted: another workstation is changing it (the record is "
+                               "locked) or the database is busy.\nNothing was changed. Try again later."_s;
+const QString kReadRefused = u"The data was not read: another workstation is changing the table (the table is "
+                             "locked) or the database is busy.\nNothing was changed. Try again later."_s;
 
 enum class Action { SaveEdit, SaveNew, Delete, Reopen };
 

@@ -150,7 +150,7 @@ private slots:
         } catch (const db::Error& e) {
             result = kindOf(e);
             if (result == u"unreachable"_s || result == u"lost in transaction"_s)
-                QCOMPARE(e.message(), connection.unreachableMessage(kWhat));
+                QCOMPARE(e.message(), connection.unreachableMessage(kWhat).english());
         }
         QCOMPARE(result, outcome);
         QCOMPARE(firstRuns, 1);
@@ -173,7 +173,7 @@ private slots:
             });
             QFAIL("the step succeeded");
         } catch (const db::ServerUnreachableError& e) {
-            QCOMPARE(e.message(), connection.unreachableMessage(kWhat));
+            QCOMPARE(e.message(), connection.unreachableMessage(kWhat).english());
         }
         QCOMPARE(runs, 1);
         QCOMPARE(connection.retryCount(), 0);

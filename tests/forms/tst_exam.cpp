@@ -347,7 +347,7 @@ private slots:
         QTest::newRow("no section") << u"# nothing to print\n"_s << true << QString();
         QTest::newRow("relative folder") << u"[PROTOCOLS]\nFOLDER=protocols\n"_s << true << QString();
         QTest::newRow("folder missing") << u"[protocols]\nfolder = protocols\n"_s << false
-                                        << u"error: Cannot write the protocol into %1: there is no such folder."_s;
+                                        << u"error: Не удаётся записать протокол в %1: такой папки нет."_s;
     }
     void automaticProtocols()
     {
@@ -588,8 +588,7 @@ private slots:
             program.database().exec(u"DELETE FROM \"UsersU\""_s);
             pressAnswer();
         }));
-        QCOMPARE(program.boxes().shown,
-                 (QStringList{endMessage(0), u"error: The record was deleted by another user."_s}));
+        QCOMPARE(program.boxes().shown, (QStringList{endMessage(0), u"error: Запись удалена другим пользователем."_s}));
         QCOMPARE(program.database().exec(u"SELECT COUNT(*) FROM \"UsersU\""_s), QStringList{u"0"_s});
         QCOMPARE(attempts(program.database()), QStringList());
     }
@@ -666,7 +665,7 @@ private slots:
         const QStringList shown = program.boxes().shown;
         QCOMPARE(shown.size(), 2);
         QVERIFY2(shown[0].startsWith(u"error: "_s) && shown[0].contains(u"Questions"_s), qPrintable(shown[0]));
-        QCOMPARE(shown[1], u"error: Query1: Cannot perform this operation on a closed dataset."_s);
+        QCOMPARE(shown[1], u"error: Query1: Операция невозможна: набор данных закрыт."_s);
         QCOMPARE(panelTexts, startPanels(u"0"_s, u"0"_s));
         QCOMPARE(triesAndBest(program.database()), u"0|0"_s);
     }

@@ -36,6 +36,8 @@ const QString kSaveRefused = u"Запись не сохранена: её сей
                              "или база данных занята.\nНичего не изменено. Повторите попытку позже."_s;
 const QString kDeleteRefused = u"Запись не удалена: её сейчас изменяет другое рабочее место (запись заблокирована) "
                                "или база данных занята.\nНичего не изменено. Повторите попытку позже."_s;
+const QString kConflict = u"Запись изменена или удалена другим пользователем после того, как была прочитана. Ничего не "
+                          "сохранено; откройте таблицу заново, чтобы увидеть её нынешнее содержимое."_s;
 
 // The mark at the left of a grid's row: the current row's state, "!" for a change the database
 // refused, nothing on the other rows.
@@ -133,7 +135,7 @@ private slots:
         QTest::addColumn<QString>("shown");   // DostupU in the grid and the table after the refusal
         QTest::addColumn<QString>("next");    // ... after the next press
         QTest::newRow("row held") << true << kSaveRefused << u"-1"_s << u"0"_s;
-        QTest::newRow("row changed elsewhere") << false << fixtures::kConflict << u"0"_s << u"-1"_s;
+        QTest::newRow("row changed elsewhere") << false << kConflict << u"0"_s << u"-1"_s;
     }
     void accessSwitchRefusedShowsTheTable()
     {

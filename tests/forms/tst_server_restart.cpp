@@ -51,11 +51,10 @@ void addOutageRows()
 // The one box the error display shows when `what` failed with the server away.
 bool isUnreachableBox(const QString& shown, const QString& what)
 {
-    const QString head = u"error: "_s + what + u" failed: the database server cannot be reached ("_s;
-    return shown.startsWith(head) && shown.contains(u"Nothing was lost."_s) &&
-           shown.contains(u"as soon as the server is back: then repeat the operation."_s) &&
-           !shown.contains(u"FATAL"_s) && !shown.contains(u"server closed the connection"_s) &&
-           !shown.contains(u"()"_s);
+    return shown.startsWith(u"error: Сервер базы данных недоступен ("_s) &&
+           shown.contains(u"). Не выполнено: "_s + what + u".\n"_s) && shown.contains(u"Ничего не потеряно."_s) &&
+           shown.contains(u"как только сервер вернётся: тогда повторите действие."_s) && !shown.contains(u"FATAL"_s) &&
+           !shown.contains(u"server closed the connection"_s) && !shown.contains(u"()"_s);
 }
 
 qint64 backendOf(const db::Connection& connection)
@@ -131,13 +130,13 @@ private slots:
         if (outage == Outage::Down) {
             QCOMPARE(boxes().shown.size(), 2);
             QCOMPARE(boxes().shown.constFirst(), end);
-            QVERIFY2(isUnreachableBox(boxes().shown.constLast(), u"Recording the exam"_s),
+            QVERIFY2(isUnreachableBox(boxes().shown.constLast(), u"запись экзамена"_s),
                      qPrintable(boxes().shown.constLast()));
             // Pressed again while the server is still away: the same message, nothing else.
             boxes().shown.clear();
             QTest::mouseClick(Form3->Button1, Qt::LeftButton);
             QCOMPARE(boxes().shown.size(), 1);
-            QVERIFY2(isUnreachableBox(boxes().shown.constFirst(), u"Recording the exam"_s),
+            QVERIFY2(isUnreachableBox(boxes().shown.constFirst(), u"запись экзамена"_s),
                      qPrintable(boxes().shown.constFirst()));
             boxes().shown.clear();
             server(u"start"_s);
@@ -259,7 +258,7 @@ private slots:
         }
         if (outage == Outage::Down) {
             QCOMPARE(boxes().shown.size(), 1);
-            QVERIFY2(isUnreachableBox(boxes().shown.constFirst(), u"Saving the record"_s),
+            QVERIFY2(isUnreachableBox(boxes().shown.constFirst(), u"сохранение записи"_s),
                      qPrintable(boxes().shown.constFirst()));
             QCOMPARE(Form6->Query1->state(), db::Query::State::Edit);
             QCOMPARE(Form6->Query1->recNo(), 1);
@@ -326,7 +325,7 @@ private slots:
             QCOMPARE(boxesAtLogin.size(), expected.size() + 2);
             // Before the first sign-in the connection is opened by the press; after it, reopened
             // by the read.
-            const QString what = connected ? u"Reading the data"_s : u"Opening the database"_s;
+            const QString what = connected ? u"чтение данных"_s : u"открытие базы данных"_s;
             QVERIFY2(isUnreachableBox(boxesAtLogin.at(expected.size()), what),
                      qPrintable(boxesAtLogin.at(expected.size())));
             expected.append(boxesAtLogin.at(expected.size()));

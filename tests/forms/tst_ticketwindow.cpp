@@ -524,13 +524,13 @@ private slots:
         QTest::addColumn<QString>("badLine");
         QTest::addColumn<QString>("what");
         QTest::newRow("unknown mode") << QByteArray("[EXAM]\nMODE=SOMETIMES\n") << u"MODE=SOMETIMES"_s
-                                      << u"unknown exam mode \"SOMETIMES\" (known: ALL, TICKETS)"_s;
+                                      << u"неизвестный режим экзамена \"SOMETIMES\" (известны: ALL, TICKETS)"_s;
         QTest::newRow("empty mode") << QByteArray("[EXAM]\nMODE=\n") << u"MODE="_s
-                                    << u"unknown exam mode \"\" (known: ALL, TICKETS)"_s;
+                                    << u"неизвестный режим экзамена \"\" (известны: ALL, TICKETS)"_s;
         QTest::newRow("unknown key") << QByteArray("[PROTOCOLS]\nFOLDER=p\n[EXAM]\nTIME=30\n") << u"TIME=30"_s
-                                     << u"unknown setting TIME in section [EXAM] (known: MODE)"_s;
+                                     << u"неизвестная настройка TIME в разделе [EXAM] (известна: MODE)"_s;
         QTest::newRow("mode twice") << QByteArray("[EXAM]\nMODE=ALL\n\nMODE=TICKETS\n") << u"MODE=TICKETS"_s
-                                    << u"MODE is set a second time (first on line %1)"_s;
+                                    << u"MODE задан второй раз (первый раз в строке %1)"_s;
     }
     void damagedSettings()
     {
@@ -546,7 +546,7 @@ private slots:
         QVERIFY(line > 0);
         if (what.contains(u"%1"_s))
             what = what.arg(lines.indexOf(u"MODE=ALL"_s) + 1);
-        const QString error = u"error: %1, line %2: %3"_s.arg(QDir::toNativeSeparators(file)).arg(line).arg(what);
+        const QString error = u"error: %1, строка %2: %3"_s.arg(QDir::toNativeSeparators(file)).arg(line).arg(what);
         QCOMPARE(program.boxes().shown, QStringList{error});
 
         addExaminee(program);

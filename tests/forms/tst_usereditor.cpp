@@ -241,7 +241,7 @@ private slots:
         typeText(Form4->DBEdit1, u"без пароля"_s);
         retype(Form4->DBEdit3, u"3"_s);
         QTest::mouseClick(Form4->Button1, Qt::LeftButton);
-        const QString refused = u"error: Field 'PassU' must have a value."_s;
+        const QString refused = u"error: Поле 'PassU' должно иметь значение."_s;
         QCOMPARE(boxes().shown, QStringList{refused});
         QCOMPARE(Form4->Query1->state(), db::Query::State::Insert);
         QVERIFY(Form4->Button1->isEnabled());
@@ -275,7 +275,7 @@ private slots:
         retype(Form4->DBEdit1, u"Иванов"_s);
         QTest::mouseClick(Form4->Button1, Qt::LeftButton);
         QCOMPARE(boxes().shown.size(), 1);
-        QVERIFY2(boxes().shown.constFirst().startsWith(u"error: The record was changed"_s),
+        QVERIFY2(boxes().shown.constFirst().startsWith(u"error: Запись изменена или удалена другим пользователем"_s),
                  qPrintable(boxes().shown.constFirst()));
         QCOMPARE(Form4->Query1->state(), db::Query::State::Edit);
         QVERIFY(Form4->Button1->isEnabled());

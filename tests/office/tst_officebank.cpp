@@ -6,6 +6,7 @@
 #include "Warnings.h"
 #include "controls/ExamScreen.h"
 #include "controls/QuestionPanel.h"
+#include "core/Language.h"
 #include "core/TicketBank.h"
 #include "db/Settings.h"
 #include "office/BankPage.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -163,6 +165,8 @@ class TestOfficeBank : public QObject {
     Q_OBJECT
 
 private slots:
+    // The core's texts in their English words (the desk itself speaks Russian: inTheDesksLanguage).
+    void initTestCase() { core::useLanguage(core::Language::English); }
     void init() { failOnUnexpectedWarnings(); }
 
     void questionEditedSavedAndReadBack()
@@ -248,8 +252,7 @@ private slots:
         office::BankPage* page = desk.page();
         QCOMPARE(fixture.boxes().shown, QStringList());
         QCOMPARE(page->ticketGrid()->rowCount(), 0);
-        QCOMPARE(page->shortage()->text(),
-                 core::tickets::bankShortage(core::tickets::loadBank(fixture.connection())));
+        QCOMPARE(page->shortage()->text(), core::tickets::bankShortage(core::tickets::loadBank(fixture.connection())));
         QVERIFY(page->shortage()->text().contains(u"В группе 1 (вопросы 1-5) нет полных блоков."_s));
         QVERIFY(!desk.editor()->isEnabled());
 
@@ -262,9 +265,9 @@ private slots:
         // Filled in the order a person goes through the boxes.
         QCOMPARE(tabOrder(box(desk.editor(), u"questionText"_s), 17),
                  (QStringList{u"questionText"_s, u"option1"_s, u"right1"_s, u"option2"_s, u"right2"_s, u"option3"_s,
-                              u"right3"_s, u"option4"_s, u"right4"_s, u"option5"_s, u"right5"_s,
-                              u"questionComment"_s, u"pictureArea"_s, u"loadPicture"_s, u"removePicture"_s,
-                              u"saveQuestion"_s, u"revertQuestion"_s}));
+                              u"right3"_s, u"option4"_s, u"right4"_s, u"option5"_s, u"right5"_s, u"questionComment"_s,
+                              u"pictureArea"_s, u"loadPicture"_s, u"removePicture"_s, u"saveQuestion"_s,
+                              u"revertQuestion"_s}));
         retype(box(desk.editor(), u"questionText"_s), u"Что означает этот знак?"_s);
         retype(box(desk.editor(), u"option1"_s), u"Въезд запрещён"_s);
         retype(box(desk.editor(), u"option2"_s), u"Стоянка запрещена"_s);
@@ -371,6 +374,38 @@ private slots:
         QVERIFY(part<QWidget>(editor, u"option1"_s)->styleSheet().isEmpty() == !marked.contains(u"option1"_s));
     }
 
+    // The desk speaks Russian: a refusal in the import's Russian words, the conflict in the
+    // program's Russian message, as they stand in the window.
+    void inTheDesksLanguage()
+    {
+        core::useLanguage(core::Language::Russian);
+        const auto english = qScopeGuard([] { core::useLanguage(core::Language::English); });
+        OfficeFixture fixture;
+        ticketbank::addStandardTickets(fixture.database(), 1, 1);
+        auto other = fixture.database().newWorkstation();
+        Desk desk(fixture, fixture.connection());
+        QVERIFY(desk.page()->showTicket(1, 3));
+        retype(box(desk.editor(), u"questionText"_s), QString());
+        retype(box(desk.editor(), u"questionComment"_s), QString(4001, u'к'));
+        click(desk.editor(), u"saveQuestion"_s);
+        QCOMPARE(desk.editor()->status()->text(),
+                 u"Не сохранено: вопрос остался в полях, как набран.\n"
+                 "• билет 1, номер 3, столбец Question: текст вопроса пуст\n"
+                 "• билет 1, номер 3, столбец Comment: длина текста 4001 символ, а столбец вмещает 4000"_s);
+
+        Desk second(fixture, other->connection(u"GAI"_s));
+        QVERIFY(second.page()->showTicket(1, 3));
+        retype(box(second.editor(), u"questionText"_s), u"Вопрос второго"_s);
+        retype(box(desk.editor(), u"questionText"_s), u"Вопрос первого"_s);
+        retype(box(desk.editor(), u"questionComment"_s), QString());
+        click(desk.editor(), u"saveQuestion"_s);
+        click(second.editor(), u"saveQuestion"_s);
+        QCOMPARE(fixture.boxes().shown,
+                 QStringList{u"error: Запись изменена или удалена другим пользователем после того, как была "
+                             "прочитана. Ничего не сохранено; откройте таблицу заново, чтобы увидеть её нынешнее "
+                             "содержимое."_s});
+    }
+
     // "Загрузить из файла…": the format told from the bytes, whatever the file is called; a file that is
     // no picture is refused in the import's words and changes nothing.
     void pictures_data()
@@ -413,7 +448,7 @@ private slots:
         auto* picture = part<QLabel>(editor, u"picture"_s);
         QCOMPARE(picture->pixmap().size(), QSize(40, 20));
 
-        fixture.dialogs().fileToOpen = path;
+        fixture.dialogs().openedFile = path;
         click(editor, u"loadPicture"_s);
         QCOMPARE(fixture.dialogs().asked, QStringList{u"open: Рисунок к вопросу"_s});
         QCOMPARE(fixture.boxes().shown, QStringList());
@@ -654,7 +689,7 @@ private slots:
             retype(box(desk.editor(), u"questionText"_s), u"Вопрос сотрудника"_s);
             const QString picture = folder.filePath(u"знак.webp"_s);
             writeFile(picture, encoded(sign({50, 25}), "webp"));
-            fixture.dialogs().fileToOpen = picture;
+            fixture.dialogs().openedFile = picture;
             click(desk.editor(), u"loadPicture"_s);
             click(desk.editor(), u"saveQuestion"_s);
             part<QSpinBox>(desk.editor(), u"moveTicket"_s)->setValue(2);

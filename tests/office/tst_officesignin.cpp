@@ -51,7 +51,9 @@ private slots:
         QTest::addColumn<bool>("allowed");
         QTest::addColumn<QStringList>("pages");
         QTest::addColumn<bool>("protocols"); // the journal's print, PDF and CSV buttons
-        QTest::newRow("1") << u"1"_s << true << QStringList{u"Журнал"_s, u"Отчёты"_s, u"Банк билетов"_s} << true;
+        QTest::newRow("1") << u"1"_s << true
+                           << QStringList{u"Журнал"_s, u"Отчёты"_s, u"Банк билетов"_s, u"Файлы"_s, u"Копии базы"_s}
+                           << true;
         QTest::newRow("2") << u"2"_s << true << QStringList{u"Журнал"_s} << true;
         QTest::newRow("4") << u"4"_s << true << QStringList{u"Журнал"_s, u"Банк билетов"_s} << false;
         QTest::newRow("3") << u"3"_s << false << QStringList{} << false;
@@ -87,7 +89,7 @@ private slots:
         QVERIFY(stored.startsWith(u"$argon2id$"_s));
         QVERIFY(db::passwords::verify(stored, u"пароль-кассира"_s));
 
-        office::OfficeWindow window(session.connection(db::officeAlias()), dialog.signedIn());
+        office::OfficeWindow window(session, fixture.database().folder(), dialog.signedIn());
         QCOMPARE(window.windowTitle(), u"Кабинет экзаменатора"_s);
         QCOMPARE(tabs(window.pages()), pages);
         for (const QString& name : {u"printProtocols"_s, u"saveProtocols"_s, u"exportCsv"_s}) {

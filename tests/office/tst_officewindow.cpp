@@ -1,14 +1,24 @@
 #include "AttemptRows.h"
+#include "ImportCases.h"
 #include "OfficeHarness.h"
 #include "TicketBankFixture.h"
 #include "Warnings.h"
+#include "core/AttemptRecord.h"
 #include "core/JournalIndexes.h"
+#include "core/Language.h"
+#include "core/RunningExams.h"
+#include "db/RecordsSchema.h"
 #include "db/Session.h"
 #include "db/Settings.h"
 #include "office/AttemptDialog.h"
+#include "office/BackupsPage.h"
 #include "office/BankPage.h"
 #include "office/BankQuestionEditor.h"
 #include "office/BarChart.h"
+#include "office/Desk.h"
+#include "office/FilesPage.h"
+#include "office/HallPage.h"
+#include "office/ImportPage.h"
 #include "office/JournalModel.h"
 #include "office/JournalPage.h"
 #include "office/OfficeWindow.h"
@@ -158,6 +168,54 @@ qint64 addMonth(const TempDatabase& database)
     return shown;
 }
 
+// A morning in the hall: five exams running, one of them silent, two ended a few minutes ago.
+void addHall(TempDatabase& database)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const db::Connection& connection = database.session().connection(db::officeAlias());
+    const QStringList logins{u"ivanov"_s, u"petrov"_s, u"sidorova"_s, u"kuznetsov"_s, u"smirnova"_s};
+    for (int i = 0; i < logins.size(); ++i) {
+        database.addUser(logins.at(i), u"x"_s, u"3"_s, u"-1"_s);
+        core::running::RunningExam exam;
+        exam.key = core::startAttempt().key;
+        exam.userId =
+            database.exec(u"SELECT \"ID\" FROM \"UsersU\" WHERE \"NameU\" = ?"_s, {logins.at(i)}).value(0).toLongLong();
+        exam.login = logins.at(i);
+        exam.workstation = u"КАБИНЕТ-%1"_s.arg(i + 1);
+        exam.mode = QString::fromLatin1(i == 4 ? db::records::kModeAll : db::records::kModeTickets);
+        exam.ticket = i == 4 ? QString() : u"%1,%2,%3,%4"_s.arg(i + 3).arg(i + 11).arg(i + 7).arg(i + 1);
+        exam.startedAt = now.addSecs(-60 * (4 + 3 * i));
+        exam.deadline = i == 4 ? std::nullopt : std::optional(exam.startedAt.addSecs(30 * 60));
+        exam.questions = 20;
+        exam.lastActivity = exam.startedAt;
+        core::running::start(connection, exam);
+        // The third workstation fell silent after its fifth answer, four minutes ago.
+        const int answers = i == 2 ? 5 : 2 + 3 * i;
+        const int lastAgo = i == 2 ? 240 : 5 + 7 * i;
+        for (int n = 1; n <= answers; ++n) {
+            exam.answered = n;
+            exam.mistakes += n % 7 == 0 ? 1 : 0;
+            exam.lastActivity = now.addSecs(-lastAgo - 25 * (answers - n));
+            core::running::answer(connection, exam, n,
+                                  {100 + n, u"Вопрос %1"_s.arg(n), n % 7 == 0 ? 3 : 2, u"2"_s, n % 7 != 0, false});
+        }
+    }
+    attemptrows::add(database, {.login = u"orlova"_s,
+                                .workstation = u"КАБИНЕТ-6"_s,
+                                .finishedAt = QDateTime::currentDateTime().addSecs(-180),
+                                .mode = u"TICKETS"_s,
+                                .ticket = u"2,9,14,5"_s,
+                                .passed = true,
+                                .rightAnswers = 19});
+    attemptrows::add(database, {.login = u"belov"_s,
+                                .workstation = u"КАБИНЕТ-7"_s,
+                                .finishedAt = QDateTime::currentDateTime().addSecs(-420),
+                                .mode = u"TICKETS"_s,
+                                .ticket = u"6,1,20,8"_s,
+                                .passed = false,
+                                .rightAnswers = 16});
+}
+
 } // namespace
 
 // The desk's windows as a person sees them at the screens of an office: every control named for
@@ -167,6 +225,8 @@ class TestOfficeWindow : public QObject {
     Q_OBJECT
 
 private slots:
+    // The texts of core and of the database layer the windows show, in Russian as the desk speaks.
+    void initTestCase() { core::useLanguage(core::Language::Russian); }
     void init() { failOnUnexpectedWarnings(); }
 
     void windows_data()
@@ -189,7 +249,7 @@ private slots:
         checkControls(&signIn);
         shoot(&signIn, u"sign-in"_s);
 
-        office::OfficeWindow window(fixture.connection(), fixture.as(u"1"_s));
+        office::OfficeWindow window(fixture.database().session(), fixture.database().folder(), fixture.as(u"1"_s));
         window.resize(size);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -202,6 +262,15 @@ private slots:
         checkControls(&window);
         shoot(&window, u"journal"_s + suffix);
 
+        office::HallPage* hall = office::addHallPage(window, session, fixture.as(u"1"_s));
+        addHall(fixture.database());
+        hall->refresh();
+        QCOMPARE(window.pages()->currentWidget(), hall);
+        QTest::qWait(50);
+        QCOMPARE(window.size(), size);
+        checkControls(&window);
+        shoot(&window, u"hall"_s + suffix);
+
         window.reports()->setPeriod(local(0, 0).date(), local(27, 0).date(), core::reports::Step::Day);
         window.reports()->build();
         window.pages()->setCurrentWidget(window.reports());
@@ -209,6 +278,31 @@ private slots:
         QCOMPARE(window.size(), size);
         checkControls(&window);
         shoot(&window, u"reports"_s + suffix);
+
+        // The files page with a check that found nothing wrong, and with one that found problems.
+        QTemporaryDir files;
+        office::ImportPage* import = window.files()->importPage();
+        window.pages()->setCurrentWidget(window.files());
+        for (const QString& name : {u"ticket from Moodle XML"_s, u"tickets CSV refused"_s}) {
+            office::ImportChoice choice = importcases::make(name, files.path()).choice;
+            // The month's exams above asked two questions of the bank.
+            choice.append = true;
+            import->setChoice(choice);
+            import->check();
+            QTest::qWait(50);
+            QCOMPARE(window.size(), size);
+            checkControls(&window);
+            shoot(&window, (name.endsWith(u"refused"_s) ? u"files-problems"_s : u"files-preview"_s) + suffix);
+        }
+        QVERIFY(window.backups());
+        window.pages()->setCurrentWidget(window.backups());
+        if (!testengine::isPostgres())
+            window.backups()->backupNow();
+        QTest::qWait(50);
+        QCOMPARE(window.size(), size);
+        checkControls(&window);
+        shoot(&window, u"backups"_s + suffix);
+        QCOMPARE(fixture.boxes().shown, QStringList());
 
         // The bank's editor on a ticket with a picture and a question of five options.
         ticketbank::addStandardTickets(fixture.database(), 2, 3, sign());

@@ -169,7 +169,7 @@ private slots:
     void theProgramShowsTheError()
     {
         QFETCH(Setup, setup);
-        QFETCH(QString, expected);
+        QFETCH(QString, shown);
         QTemporaryDir top;
         const QString folder = prepare(top, setup);
         if (QTest::currentTestFailed())
@@ -182,12 +182,12 @@ private slots:
         QCOMPARE(probe.exitCode, 0);
         QStringList lines = probe.out.split(u'\n');
         QCOMPARE(lines.takeLast(), u"ENDED 0"_s);
-        if (expected.isEmpty()) {
+        if (shown.isEmpty()) {
             QCOMPARE(lines, QStringList());
             return;
         }
         QVERIFY2(lines.size() == 1, qPrintable(lines.join(u'\n')));
-        QVERIFY2(lines.at(0).startsWith(u"error: "_s) && lines.at(0).contains(expected), qPrintable(lines.at(0)));
+        QVERIFY2(lines.at(0).startsWith(u"error: "_s) && lines.at(0).contains(shown), qPrintable(lines.at(0)));
         QVERIFY2(lines.at(0).endsWith(u'.'), "the error display ends the message with a full stop");
         QCOMPARE(snapshot(top.path()), before);
     }
@@ -203,17 +203,28 @@ private:
     static void cases()
     {
         QTest::addColumn<Setup>("setup");
-        QTest::addColumn<QString>("expected"); // a text the error message contains; empty: no error
-        QTest::newRow("healthy") << Setup::Healthy << QString();
-        QTest::newRow("not a database") << Setup::NotADatabase << u"file is not a database\\nFile: "_s;
-        QTest::newRow("truncated") << Setup::Truncated << u"database disk image is malformed"_s;
-        QTest::newRow("a directory") << Setup::Directory << u"The database file is a folder: "_s;
-        QTest::newRow("read-only file") << Setup::ReadOnlyFile << u"The database file is read-only: "_s;
-        QTest::newRow("lacks the questions") << Setup::LacksQuestions << u"no such table: Questions"_s;
-        QTest::newRow("lacks the users") << Setup::LacksUsers << u"no such table: UsersU"_s;
-        QTest::newRow("read-only folder") << Setup::ReadOnlyFolder << u"The database folder is read-only: "_s;
+        // A text the error message contains (the database layer's words, then the window's); empty:
+        // no error.
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("healthy") << Setup::Healthy << QString() << QString();
+        QTest::newRow("not a database") << Setup::NotADatabase << u"file is not a database\\nFile: "_s
+                                        << u"file is not a database\\nФайл: "_s;
+        QTest::newRow("truncated") << Setup::Truncated << u"database disk image is malformed"_s
+                                   << u"database disk image is malformed"_s;
+        QTest::newRow("a directory") << Setup::Directory << u"The database file is a folder: "_s
+                                     << u"Файл базы данных — это папка: "_s;
+        QTest::newRow("read-only file") << Setup::ReadOnlyFile << u"The database file is read-only: "_s
+                                        << u"Файл базы данных доступен только для чтения: "_s;
+        QTest::newRow("lacks the questions")
+            << Setup::LacksQuestions << u"no such table: Questions"_s << u"no such table: Questions"_s;
+        QTest::newRow("lacks the users") << Setup::LacksUsers << u"no such table: UsersU"_s
+                                         << u"no such table: UsersU"_s;
+        QTest::newRow("read-only folder") << Setup::ReadOnlyFolder << u"The database folder is read-only: "_s
+                                          << u"Папка базы данных доступна только для чтения: "_s;
         QTest::newRow("missing, read-only folder")
-            << Setup::MissingInReadOnlyFolder << u"The database folder is read-only: "_s;
+            << Setup::MissingInReadOnlyFolder << u"The database folder is read-only: "_s
+            << u"Папка базы данных доступна только для чтения: "_s;
     }
 
     // The folder "exam" inside `top` in the state the case names, handed to the user the probes

@@ -13,10 +13,10 @@ QString ScriptedDialogs::saveFile(QWidget*, const QString& caption, const QStrin
     return file;
 }
 
-QString ScriptedDialogs::openFile(QWidget*, const QString& caption, const QString&)
+QString ScriptedDialogs::openFile(QWidget*, const QString& caption, const QString&, const QString&)
 {
     asked.append(u"open: "_s + caption);
-    return fileToOpen;
+    return openedFile;
 }
 
 QString ScriptedDialogs::chooseFolder(QWidget*, const QString& caption)

@@ -24,7 +24,7 @@ public:
     ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
 
     QString saveFile(QWidget* parent, const QString& caption, const QString& suggested, const QString& filter) override;
-    QString openFile(QWidget* parent, const QString& caption, const QString& filter) override;
+    QString openFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) override;
     QString chooseFolder(QWidget* parent, const QString& caption) override;
     // Sends the print into `printFile` as PDF, as a person choosing "print to file" would; with
     // an empty `printFile` the person cancels.
@@ -33,7 +33,7 @@ public:
     QStringList asked;
     QStringList suggested; // the names the save dialogs proposed
     QString file;          // the answer of a save dialog; empty: cancelled
-    QString fileToOpen;    // the answer of an open dialog; empty: cancelled
+    QString openedFile;    // the answer of an open dialog; empty: cancelled
     QString folder;        // the answer of a folder dialog; empty: cancelled
     QString printFile;
 };

@@ -6,7 +6,10 @@
 //   BEGIN answer <n> <correct>      ACK answer <n>        (n from 1; 0 or 1)
 //   BEGIN record                    ACK record <attempt ID>
 //
-// Usage: gai_ticket_workstation <database folder> <login> <seed>
+// Usage: gai_ticket_workstation <database folder> <login> <seed> [<pause>]
+//
+// Between answers it waits up to 3 ms at random, or, given a pause, that many milliseconds: an
+// examinee a watcher can follow.
 
 #include "Fixtures.h"
 #include "core/AttemptRecord.h"
@@ -39,10 +42,11 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    if (args.size() != 4) {
-        std::fprintf(stderr, "usage: gai_ticket_workstation FOLDER LOGIN SEED\n");
+    if (args.size() != 4 && args.size() != 5) {
+        std::fprintf(stderr, "usage: gai_ticket_workstation FOLDER LOGIN SEED [PAUSE_MS]\n");
         return 2;
     }
+    const int pauseMs = args.size() == 5 ? args.at(4).toInt() : -1;
     std::mt19937 random(args.at(3).toUInt());
     try {
         db::Session session;
@@ -74,7 +78,10 @@ int main(int argc, char* argv[])
         report({u"ACK"_s, u"start"_s});
 
         for (int n = 1; n <= core::tickets::kMainQuestions; ++n) {
-            QThread::usleep(std::uniform_int_distribution<unsigned>(0, 3000)(random));
+            if (pauseMs >= 0)
+                QThread::msleep(unsigned(pauseMs));
+            else
+                QThread::usleep(std::uniform_int_distribution<unsigned>(0, 3000)(random));
             const bool correct = std::uniform_int_distribution<int>(0, 9)(random) > 0;
             const core::AnswerRecord answer{100 + n, u"Вопрос %1"_s.arg(n), correct ? 2 : 3, u"2"_s, correct, false};
             attempt.answers.append(answer);
