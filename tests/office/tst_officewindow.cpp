@@ -39,6 +39,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -60,16 +61,19 @@ bool isControl(const QWidget* w)
 }
 
 // The controls a person works with, leaving out the parts Qt builds inside them (a combo box's
-// line edit, a grid's headers and scroll bars, a tab widget's bar, the menu bar's overflow button).
+// line edit, a grid's headers and scroll bars, a tab widget's bar, the menu bar's overflow button);
+// the pages of a tab widget are looked into.
 QList<QWidget*> controlsOf(QWidget* window)
 {
     QList<QWidget*> found;
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (!isControl(w) || w->objectName().startsWith(u"qt_"_s))
             continue;
+        // A tab widget holds pages of controls of their own; only its bar is its inside.
         bool inner = false;
         for (QWidget* up = w->parentWidget(); up && up != window; up = up->parentWidget())
-            inner = inner || isControl(up);
+            inner =
+                inner || qobject_cast<const QTabBar*>(up) || (isControl(up) && !qobject_cast<const QTabWidget*>(up));
         if (!inner)
             found.append(w);
     }
