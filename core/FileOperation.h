@@ -35,6 +35,14 @@ private:
     formats::Problems m_problems;
 };
 
+// How the person who starts an import names its choices, for the refusals that point to one of
+// them: the command line's options by default; a window puts the captions of its boxes here.
+struct ChoiceNames {
+    QString append = QStringLiteral("--append");
+    QString asIs = QStringLiteral("--as-is");
+    QString skipUnfit = QStringLiteral("--skip-unfit");
+};
+
 // The operation was stopped on request (Progress::stopRequested); what it had written is rolled back.
 class Cancelled : public OperationError {
 public:

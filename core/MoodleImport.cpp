@@ -106,7 +106,8 @@ MoodleQuestions readMoodleQuestions(const QuestionImport& import, const QByteArr
             if (import.skipUnfit)
                 result.skipped.append(u"%1: %2"_s.arg(unfit.origin, unfit.reason));
             else
-                problems.add(unfit.origin, unfit.reason + Tr::tr(" (--skip-unfit skips such questions)"));
+                problems.add(unfit.origin,
+                             unfit.reason + Tr::tr(" (%1 skips such questions)").arg(import.names.skipUnfit));
         }
         QList<const moodle::Question*> kept;
         for (const moodle::Question& m : read.questions) {
@@ -142,7 +143,7 @@ MoodleQuestions readMoodleQuestions(const QuestionImport& import, const QByteArr
                 continue;
             }
             bank::Question q = tableQuestion(*m);
-            checkQuestion(q, import.asIs, problems);
+            checkQuestion(q, import.asIs, problems, import.names.asIs);
             if (q.key.isNull())
                 result.keys = false;
             else if (result.keys)

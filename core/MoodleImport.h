@@ -22,7 +22,7 @@ struct MoodleQuestions {
     QList<formats::tickets::Row> rows;
     // The questions with a picture: kept with a ticket, left out without one.
     qint64 pictures = 0;
-    QStringList skipped; // "origin: reason", with --skip-unfit
+    QStringList skipped; // "origin: reason", with `skipUnfit`
     QStringList leftOut; // "origin: what was left out and why": files that are no pictures, extra pictures
 };
 

@@ -82,7 +82,7 @@ QString findOldTableFile(const QDir& folder, const QString& name)
 }
 
 OldTable readOldTable(const QString& path, const db::schema::Table& target, int codePage, bool keepKeys,
-                      Progress& progress)
+                      Progress& progress, const ChoiceNames& names)
 {
     OldTable result;
     result.table = &target;
@@ -118,18 +118,19 @@ OldTable readOldTable(const QString& path, const db::schema::Table& target, int 
                 const qint64 key = values.at(0).value_or(QString()).trimmed().toLongLong(&ok);
                 if (!ok)
                     throw OperationError(
-                        Tr::tr("%1, row %2: the key %3 is not a whole number; give the rows new keys with "
-                               "--append")
+                        Tr::tr("%1, row %2: the key %3 is not a whole number; give the rows new keys with %4")
                             .arg(result.file)
                             .arg(row + 1)
-                            .arg(values.at(0) ? u"'%1'"_s.arg(*values.at(0)) : Tr::tr("is empty and")));
+                            .arg(values.at(0) ? u"'%1'"_s.arg(*values.at(0)) : Tr::tr("is empty and"))
+                            .arg(names.append));
                 if (const auto seen = rowOfKey.constFind(key); seen != rowOfKey.cend())
                     throw OperationError(
-                        Tr::tr("%1: rows %2 and %3 have the same key %4; give the rows new keys with --append")
+                        Tr::tr("%1: rows %2 and %3 have the same key %4; give the rows new keys with %5")
                             .arg(result.file)
                             .arg(*seen + 1)
                             .arg(row + 1)
-                            .arg(key));
+                            .arg(key)
+                            .arg(names.append));
                 rowOfKey.insert(key, row);
                 result.keys.append(key);
             }
@@ -149,7 +150,8 @@ OldTable readOldTable(const QString& path, const db::schema::Table& target, int 
     return result;
 }
 
-OldTableFiles readOldTables(const QString& folder, int codePage, bool keepKeys, Progress& progress)
+OldTableFiles readOldTables(const QString& folder, int codePage, bool keepKeys, Progress& progress,
+                            const ChoiceNames& names)
 {
     const QString folderName = QDir::toNativeSeparators(folder);
     const QDir dir(folder);
@@ -162,7 +164,7 @@ OldTableFiles readOldTables(const QString& folder, int codePage, bool keepKeys, 
         if (path.isEmpty())
             files.missing.append(fileName);
         else
-            files.tables.append(readOldTable(path, *table, codePage, keepKeys, progress));
+            files.tables.append(readOldTable(path, *table, codePage, keepKeys, progress, names));
     }
     if (files.tables.isEmpty())
         throw OperationError(Tr::tr("%1 holds neither UsersU.DB nor Questions.DB").arg(folderName));
@@ -170,7 +172,7 @@ OldTableFiles readOldTables(const QString& folder, int codePage, bool keepKeys, 
 }
 
 OldTablesImported importOldTables(const db::Connection& connection, QList<OldTable>& tables, bool append,
-                                  Progress& progress, ImportPreview* preview)
+                                  Progress& progress, ImportPreview* preview, const ChoiceNames& names)
 {
     QSqlDatabase database = connection.database();
     if (!preview)
@@ -180,9 +182,9 @@ OldTablesImported importOldTables(const db::Connection& connection, QList<OldTab
             const qint64 rows = db::sql::countRows(database, table.table->name);
             if (rows != 0)
                 throw OperationError(Tr::tr("%1 already holds %n row(s) in %2: import into empty tables, or add the "
-                                            "rows after them with --append",
+                                            "rows after them with %3",
                                             nullptr, rows)
-                                         .arg(connection.description.translated(), table.table->name));
+                                         .arg(connection.description.translated(), table.table->name, names.append));
         }
     }
 

@@ -39,8 +39,9 @@ QString findOldTableFile(const QDir& folder, const QString& name);
 // is called, the other columns are found by name. Text is decoded from `codePage` when given, else
 // from the one the file names. With `keepKeys` each key must be a whole number, none twice.
 // OperationError naming the file (and the row) when it cannot be read or a column is missing.
+// The refusals name the choice of new keys as `names` does.
 OldTable readOldTable(const QString& path, const db::schema::Table& target, int codePage, bool keepKeys,
-                      Progress& progress);
+                      Progress& progress, const ChoiceNames& names = {});
 
 // The table files of a folder, each read whole.
 struct OldTableFiles {
@@ -50,7 +51,8 @@ struct OldTableFiles {
 
 // Reads UsersU.DB and Questions.DB of `folder` (either may be missing) as readOldTable does.
 // OperationError when the folder is missing, holds neither, or a file cannot be read.
-OldTableFiles readOldTables(const QString& folder, int codePage, bool keepKeys, Progress& progress);
+OldTableFiles readOldTables(const QString& folder, int codePage, bool keepKeys, Progress& progress,
+                            const ChoiceNames& names = {});
 
 struct OldTablesImported {
     qint64 hashed = 0; // passwords stored as hashes
@@ -63,6 +65,6 @@ struct OldTablesImported {
 // reaches the database, not even inside the transaction. With a preview nothing is created or
 // written, the rows go there, and the passwords are neither hashed nor told (`tables` stays as read).
 OldTablesImported importOldTables(const db::Connection& connection, QList<OldTable>& tables, bool append,
-                                  Progress& progress, ImportPreview* preview = nullptr);
+                                  Progress& progress, ImportPreview* preview = nullptr, const ChoiceNames& names = {});
 
 } // namespace core

@@ -78,16 +78,17 @@ void checkLength(const Question& question, const QString& column, const QString&
                      question.line);
 }
 
-void checkQuestion(const Question& question, bool asIs, Problems& problems)
+void checkQuestion(const Question& question, bool asIs, Problems& problems, const QString& asIsName)
 {
     const QStringList& columns = formats::bank::columns();
     if (QStringView(question.text).trimmed().isEmpty())
         problems.add(question.where(), columns.at(0), Tr::tr("the question text is empty"), question.line);
     checkQuestionLengths(question, problems);
     if (!asIs && rightAnswerNumber(question.right) == 0)
-        problems.add(question.where(), columns.at(formats::bank::kRightColumn),
-                     Tr::tr("\"%1\" is not a number from 1 to 4 (--as-is stores it as written)").arg(question.right),
-                     question.line);
+        problems.add(
+            question.where(), columns.at(formats::bank::kRightColumn),
+            Tr::tr("\"%1\" is not a number from 1 to 4 (%2 stores it as written)").arg(question.right, asIsName),
+            question.line);
 }
 
 void checkQuestionLengths(const Question& question, Problems& problems)

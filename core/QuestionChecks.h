@@ -22,8 +22,10 @@ void checkLength(const formats::bank::Question& question, const QString& column,
 
 // Checks one question of the question table: the question text is not empty, no text is longer
 // than its column (checkQuestionLengths), and (unless `asIs`, which stores it as written, as the
-// question editor does) the right answer is an integer from 1 to 4.
-void checkQuestion(const formats::bank::Question& question, bool asIs, formats::Problems& problems);
+// question editor does) the right answer is an integer from 1 to 4; that refusal names the choice
+// to store it as written as `asIsName`.
+void checkQuestion(const formats::bank::Question& question, bool asIs, formats::Problems& problems,
+                   const QString& asIsName = QStringLiteral("--as-is"));
 void checkQuestionLengths(const formats::bank::Question& question, formats::Problems& problems);
 
 // Checks a question of a ticket: a question text, no text longer than the ticket bank holds

@@ -141,7 +141,7 @@ qint64 importCsv(const QuestionImport& import, const QByteArray& bytes, const QS
                 bank::Question q;
                 if (!columns->question(batch.at(i), q, problems))
                     continue;
-                checkQuestion(q, import.asIs, problems);
+                checkQuestion(q, import.asIs, problems, import.names.asIs);
                 if (!problems.isEmpty())
                     continue;
                 if (maybeKeys && q.key.trimmed().isEmpty()) {
@@ -200,9 +200,9 @@ QuestionsImported importQuestions(const db::Connection& connection, const Questi
     if (existing > 0 && !import.append)
         throw OperationError(
             Tr::tr("nothing was imported: %1 in %2 holds %n question(s) already; import into an empty table, or "
-                   "add them with --append",
+                   "add them with %3",
                    nullptr, existing)
-                .arg(table(), connection.description.translated()));
+                .arg(table(), connection.description.translated(), import.names.append));
     if (import.format == BankFormat::Csv) {
         result.questions = importCsv(import, bytes, database, existing == 0, progress, result.withKeys);
     } else if (import.ticket > 0) {

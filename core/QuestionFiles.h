@@ -25,6 +25,7 @@ struct QuestionImport {
     int ticket = 0;                   // Moodle XML: place the questions in this ticket, as its numbers 1, 2, ...
     char delimiter = 0;               // CSV only; 0: the header row's
     ImportPreview* preview = nullptr; // check all, write nothing, and tell there what would be written
+    ChoiceNames names{};              // how the refusals name the choices above
 };
 
 struct QuestionsImported {

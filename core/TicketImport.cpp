@@ -299,9 +299,9 @@ TicketsImported importTickets(const db::Connection& connection, const TicketImpo
     if (!import.append && held > 0)
         throw OperationError(
             Tr::tr("nothing was imported: %1 in %2 holds %n question(s) already; import into an empty ticket "
-                   "bank, or add them with --append",
+                   "bank, or add them with %3",
                    nullptr, held)
-                .arg(questions, connection.description.translated()));
+                .arg(questions, connection.description.translated(), import.names.append));
     checkTicketPlaces(rows, ticketPlacesIn(database), connection.description.translated(), problems);
     // Keys from the file are kept where they cannot meet keys of the bank, and only when every row
     // has one: an export read back gives the bank it came from.

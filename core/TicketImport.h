@@ -63,6 +63,7 @@ struct TicketImport {
     bool append = false;              // without it, the ticket bank must be empty
     char delimiter = 0;               // 0: the header row's
     ImportPreview* preview = nullptr; // check all, write nothing, and tell there what would be written
+    ChoiceNames names{};              // how the refusals name `append`
 };
 
 struct TicketsImported {

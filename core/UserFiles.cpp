@@ -149,9 +149,9 @@ void checkTarget(const db::Connection& connection, const UserImport& import, con
     const qint64 existing = db::sql::countRows(database, table());
     if (existing > 0 && !import.append)
         throw OperationError(Tr::tr("nothing was imported: %1 in %2 holds %n user(s) already; import into an empty "
-                                    "table, or add them with --append",
+                                    "table, or add them with %3",
                                     nullptr, existing)
-                                 .arg(table(), connection.description.translated()));
+                                 .arg(table(), connection.description.translated(), import.names.append));
     if (existing == 0)
         return;
     QSqlQuery q =

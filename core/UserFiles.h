@@ -23,6 +23,7 @@ struct UserImport {
     // Check all, write nothing, and tell there what would be written; the passwords are not
     // hashed for it, and it holds none.
     ImportPreview* preview = nullptr;
+    ChoiceNames names{}; // how the refusals name `append`
 };
 
 // Imports every user of the file (columns NameU, PassU, GroupU, optional DostupU, TriesU, BestU)

@@ -22,6 +22,17 @@ QString lead(bool preview)
     return preview ? u"Будет загружено"_s : u"Загружено"_s;
 }
 
+// A refusal that points to a choice names its box on this page, not the command line's option.
+const core::ChoiceNames& boxNames()
+{
+    static const core::ChoiceNames names{
+        u"«%1»"_s.arg(QString::fromUtf16(ChoiceCaptions::append)),
+        u"«%1»"_s.arg(QString::fromUtf16(ChoiceCaptions::asIs)),
+        u"«%1»"_s.arg(QString::fromUtf16(ChoiceCaptions::skipUnfit)),
+    };
+    return names;
+}
+
 ImportOutcome tickets(const db::Connection& connection, const ImportChoice& choice, core::Progress& progress,
                       core::ImportPreview* preview)
 {
@@ -33,6 +44,7 @@ ImportOutcome tickets(const db::Connection& connection, const ImportChoice& choi
     import.delimiter = choice.delimiter;
     import.append = choice.append;
     import.preview = preview;
+    import.names = boxNames();
     const core::TicketsImported r = core::importTickets(connection, import, progress);
     return {u"%1 в банк билетов: вопросов — %2, билетов — %3, с рисунком — %4 (файлов рисунков — %5)%6."_s
                 .arg(lead(preview))
@@ -61,6 +73,7 @@ ImportOutcome questions(const db::Connection& connection, const ImportChoice& ch
         import.ticket = choice.ticket;
     import.append = choice.append;
     import.preview = preview;
+    import.names = boxNames();
     const core::QuestionsImported r = core::importQuestions(connection, import, progress);
     if (const QString nothingLeft = core::nothingLeftText(import, r); !nothingLeft.isEmpty())
         throw core::OperationError(nothingLeft);
@@ -95,6 +108,7 @@ ImportOutcome users(const db::Connection& connection, const ImportChoice& choice
     import.delimiter = choice.delimiter;
     import.append = choice.append;
     import.preview = preview;
+    import.names = boxNames();
     const qint64 users = core::importUsers(connection, import, progress);
     return {u"%1 пользователей: %2; пароли %3 как хеши, не в открытом виде."_s.arg(lead(preview))
                 .arg(users)
@@ -105,7 +119,7 @@ ImportOutcome users(const db::Connection& connection, const ImportChoice& choice
 ImportOutcome oldTables(const db::Connection& connection, const ImportChoice& choice, core::Progress& progress,
                         core::ImportPreview* preview)
 {
-    core::OldTableFiles files = core::readOldTables(choice.file, choice.codePage, !choice.append, progress);
+    core::OldTableFiles files = core::readOldTables(choice.file, choice.codePage, !choice.append, progress, boxNames());
     ImportOutcome outcome;
     for (const QString& missing : files.missing)
         outcome.notes.append(u"Нет файла %1 в папке %2."_s.arg(missing, QDir::toNativeSeparators(choice.file)));
@@ -119,7 +133,8 @@ ImportOutcome oldTables(const db::Connection& connection, const ImportChoice& ch
                 table.file, table.extraColumns.join(u", "_s)));
         counts.append(u"%1 — %2"_s.arg(table.table->name).arg(table.rows.size()));
     }
-    const core::OldTablesImported r = core::importOldTables(connection, files.tables, choice.append, progress, preview);
+    const core::OldTablesImported r =
+        core::importOldTables(connection, files.tables, choice.append, progress, preview, boxNames());
     outcome.summary = u"%1 из таблиц старой программы, строк: %2%3."_s.arg(
         lead(preview), counts.join(u", "_s), choice.append ? u"; ключи — новые"_s : u"; ключи — из файлов"_s);
     if (r.hashed > 0)

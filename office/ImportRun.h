@@ -44,6 +44,13 @@ struct ImportChoice {
     bool skipUnfit = false; // Moodle XML: --skip-unfit
 };
 
+// The captions of the page's boxes for the choices the refusals point to.
+struct ChoiceCaptions {
+    static constexpr auto append = u"Добавить к тому, что уже есть в базе";
+    static constexpr auto asIs = u"Верный ответ — как в файле, даже не от 1 до 4";
+    static constexpr auto skipUnfit = u"Пропустить вопросы, которые экзамен не может задать";
+};
+
 // What an import did, or, with a preview, would do.
 struct ImportOutcome {
     QString summary;   // the counts, one sentence

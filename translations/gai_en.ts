@@ -245,24 +245,10 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%1 already holds %n row(s) in %2: import into empty tables, or add the rows after them with --append</source>
-        <translation>
-            <numerusform>%1 already holds %n row in %2: import into empty tables, or add the rows after them with --append</numerusform>
-            <numerusform>%1 already holds %n rows in %2: import into empty tables, or add the rows after them with --append</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>the text is %n character(s) long, the column holds %1</source>
         <translation>
             <numerusform>the text is %n character long, the column holds %1</numerusform>
             <numerusform>the text is %n characters long, the column holds %1</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>nothing was imported: %1 in %2 holds %n question(s) already; import into an empty table, or add them with --append</source>
-        <translation>
-            <numerusform>nothing was imported: %1 in %2 holds %n question already; import into an empty table, or add them with --append</numerusform>
-            <numerusform>nothing was imported: %1 in %2 holds %n questions already; import into an empty table, or add them with --append</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -287,13 +273,6 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>nothing was imported: %1 in %2 holds %n question(s) already; import into an empty ticket bank, or add them with --append</source>
-        <translation>
-            <numerusform>nothing was imported: %1 in %2 holds %n question already; import into an empty ticket bank, or add them with --append</numerusform>
-            <numerusform>nothing was imported: %1 in %2 holds %n questions already; import into an empty ticket bank, or add them with --append</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>the text is longer than the column&apos;s %n character(s)</source>
         <translation>
             <numerusform>the text is longer than the column&apos;s %n character</numerusform>
@@ -301,17 +280,38 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>nothing was imported: %1 in %2 holds %n user(s) already; import into an empty table, or add them with --append</source>
-        <translation>
-            <numerusform>nothing was imported: %1 in %2 holds %n user already; import into an empty table, or add them with --append</numerusform>
-            <numerusform>nothing was imported: %1 in %2 holds %n users already; import into an empty table, or add them with --append</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>ticket %1 holds %n question(s) already; a ticket is copied into one that holds none</source>
         <translation>
             <numerusform>ticket %1 holds %n question already; a ticket is copied into one that holds none</numerusform>
             <numerusform>ticket %1 holds %n questions already; a ticket is copied into one that holds none</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 already holds %n row(s) in %2: import into empty tables, or add the rows after them with %3</source>
+        <translation>
+            <numerusform>%1 already holds %n row in %2: import into empty tables, or add the rows after them with %3</numerusform>
+            <numerusform>%1 already holds %n rows in %2: import into empty tables, or add the rows after them with %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>nothing was imported: %1 in %2 holds %n question(s) already; import into an empty table, or add them with %3</source>
+        <translation>
+            <numerusform>nothing was imported: %1 in %2 holds %n question already; import into an empty table, or add them with %3</numerusform>
+            <numerusform>nothing was imported: %1 in %2 holds %n questions already; import into an empty table, or add them with %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>nothing was imported: %1 in %2 holds %n question(s) already; import into an empty ticket bank, or add them with %3</source>
+        <translation>
+            <numerusform>nothing was imported: %1 in %2 holds %n question already; import into an empty ticket bank, or add them with %3</numerusform>
+            <numerusform>nothing was imported: %1 in %2 holds %n questions already; import into an empty ticket bank, or add them with %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>nothing was imported: %1 in %2 holds %n user(s) already; import into an empty table, or add them with %3</source>
+        <translation>
+            <numerusform>nothing was imported: %1 in %2 holds %n user already; import into an empty table, or add them with %3</numerusform>
+            <numerusform>nothing was imported: %1 in %2 holds %n users already; import into an empty table, or add them with %3</numerusform>
         </translation>
     </message>
 </context>

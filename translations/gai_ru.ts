@@ -1053,10 +1053,6 @@ why beside the attempt, which stays as written</source>
         <translation>%1: %2 не перенесён; у вопроса остаётся один рисунок</translation>
     </message>
     <message>
-        <source> (--skip-unfit skips such questions)</source>
-        <translation> (--skip-unfit пропускает такие вопросы)</translation>
-    </message>
-    <message>
         <source>the file</source>
         <translation>файл</translation>
     </message>
@@ -1105,24 +1101,8 @@ why beside the attempt, which stays as written</source>
         <translation>Чтение %1</translation>
     </message>
     <message>
-        <source>%1, row %2: the key %3 is not a whole number; give the rows new keys with --append</source>
-        <translation>%1, строка %2: ключ %3 не целое число; дайте строкам новые ключи с --append</translation>
-    </message>
-    <message>
         <source>is empty and</source>
         <translation>пуст и</translation>
-    </message>
-    <message>
-        <source>%1: rows %2 and %3 have the same key %4; give the rows new keys with --append</source>
-        <translation>%1: у строк %2 и %3 одинаковый ключ %4; дайте строкам новые ключи с --append</translation>
-    </message>
-    <message numerus="yes">
-        <source>%1 already holds %n row(s) in %2: import into empty tables, or add the rows after them with --append</source>
-        <translation>
-            <numerusform>в %1 уже есть %n строка в %2: импортируйте в пустые таблицы или добавьте строки после имеющихся с --append</numerusform>
-            <numerusform>в %1 уже есть %n строки в %2: импортируйте в пустые таблицы или добавьте строки после имеющихся с --append</numerusform>
-            <numerusform>в %1 уже есть %n строк в %2: импортируйте в пустые таблицы или добавьте строки после имеющихся с --append</numerusform>
-        </translation>
     </message>
     <message>
         <source>Hashing passwords</source>
@@ -1161,10 +1141,6 @@ why beside the attempt, which stays as written</source>
         <translation>текст вопроса пуст</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; is not a number from 1 to 4 (--as-is stores it as written)</source>
-        <translation>&quot;%1&quot; не число от 1 до 4 (--as-is сохраняет его как записано)</translation>
-    </message>
-    <message>
         <source>a question of a ticket needs 2 to 5 options (Answer1 to Answer5 not blank); this one has %1</source>
         <translation>вопросу билета нужно от 2 до 5 вариантов (непустые Answer1-Answer5); у этого %1</translation>
     </message>
@@ -1187,14 +1163,6 @@ why beside the attempt, which stays as written</source>
     <message>
         <source>the file is empty: it needs a header row naming the columns</source>
         <translation>файл пуст: нужна строка заголовка с названиями столбцов</translation>
-    </message>
-    <message numerus="yes">
-        <source>nothing was imported: %1 in %2 holds %n question(s) already; import into an empty table, or add them with --append</source>
-        <translation>
-            <numerusform>ничего не импортировано: в %1 в %2 уже есть %n вопрос; импортируйте в пустую таблицу или добавьте их с --append</numerusform>
-            <numerusform>ничего не импортировано: в %1 в %2 уже есть %n вопроса; импортируйте в пустую таблицу или добавьте их с --append</numerusform>
-            <numerusform>ничего не импортировано: в %1 в %2 уже есть %n вопросов; импортируйте в пустую таблицу или добавьте их с --append</numerusform>
-        </translation>
     </message>
     <message>
         <source>Writing questions</source>
@@ -1281,14 +1249,6 @@ why beside the attempt, which stays as written</source>
         <translation>нет папки рисунков %1</translation>
     </message>
     <message numerus="yes">
-        <source>nothing was imported: %1 in %2 holds %n question(s) already; import into an empty ticket bank, or add them with --append</source>
-        <translation>
-            <numerusform>ничего не импортировано: в %1 в %2 уже есть %n вопрос; импортируйте в пустой банк билетов или добавьте их с --append</numerusform>
-            <numerusform>ничего не импортировано: в %1 в %2 уже есть %n вопроса; импортируйте в пустой банк билетов или добавьте их с --append</numerusform>
-            <numerusform>ничего не импортировано: в %1 в %2 уже есть %n вопросов; импортируйте в пустой банк билетов или добавьте их с --append</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>the text is longer than the column&apos;s %n character(s)</source>
         <translation>
             <numerusform>текст длиннее %n символа столбца</numerusform>
@@ -1323,14 +1283,6 @@ why beside the attempt, which stays as written</source>
     <message>
         <source>&quot;%1&quot; is not a group: 1, 2, 3 or 4</source>
         <translation>&quot;%1&quot; — не группа: 1, 2, 3 или 4</translation>
-    </message>
-    <message numerus="yes">
-        <source>nothing was imported: %1 in %2 holds %n user(s) already; import into an empty table, or add them with --append</source>
-        <translation>
-            <numerusform>ничего не импортировано: в %1 в %2 уже есть %n пользователь; импортируйте в пустую таблицу или добавьте их с --append</numerusform>
-            <numerusform>ничего не импортировано: в %1 в %2 уже есть %n пользователя; импортируйте в пустую таблицу или добавьте их с --append</numerusform>
-            <numerusform>ничего не импортировано: в %1 в %2 уже есть %n пользователей; импортируйте в пустую таблицу или добавьте их с --append</numerusform>
-        </translation>
     </message>
     <message>
         <source>a user with login %1 exists already in %2</source>
@@ -1415,6 +1367,54 @@ why beside the attempt, which stays as written</source>
     <message>
         <source>ticket %1 holds no questions to copy</source>
         <translation>в билете %1 нет вопросов, копировать нечего</translation>
+    </message>
+    <message>
+        <source> (%1 skips such questions)</source>
+        <translation> (%1 пропускает такие вопросы)</translation>
+    </message>
+    <message>
+        <source>%1, row %2: the key %3 is not a whole number; give the rows new keys with %4</source>
+        <translation>%1, строка %2: ключ %3 не целое число; дайте строкам новые ключи с %4</translation>
+    </message>
+    <message>
+        <source>%1: rows %2 and %3 have the same key %4; give the rows new keys with %5</source>
+        <translation>%1: у строк %2 и %3 одинаковый ключ %4; дайте строкам новые ключи с %5</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 already holds %n row(s) in %2: import into empty tables, or add the rows after them with %3</source>
+        <translation>
+            <numerusform>в %1 уже есть %n строка в %2: импортируйте в пустые таблицы или добавьте строки после имеющихся с %3</numerusform>
+            <numerusform>в %1 уже есть %n строки в %2: импортируйте в пустые таблицы или добавьте строки после имеющихся с %3</numerusform>
+            <numerusform>в %1 уже есть %n строк в %2: импортируйте в пустые таблицы или добавьте строки после имеющихся с %3</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a number from 1 to 4 (%2 stores it as written)</source>
+        <translation>&quot;%1&quot; не число от 1 до 4 (%2 сохраняет его как записано)</translation>
+    </message>
+    <message numerus="yes">
+        <source>nothing was imported: %1 in %2 holds %n question(s) already; import into an empty table, or add them with %3</source>
+        <translation>
+            <numerusform>ничего не импортировано: в %1 в %2 уже есть %n вопрос; импортируйте в пустую таблицу или добавьте их с %3</numerusform>
+            <numerusform>ничего не импортировано: в %1 в %2 уже есть %n вопроса; импортируйте в пустую таблицу или добавьте их с %3</numerusform>
+            <numerusform>ничего не импортировано: в %1 в %2 уже есть %n вопросов; импортируйте в пустую таблицу или добавьте их с %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>nothing was imported: %1 in %2 holds %n question(s) already; import into an empty ticket bank, or add them with %3</source>
+        <translation>
+            <numerusform>ничего не импортировано: в %1 в %2 уже есть %n вопрос; импортируйте в пустой банк билетов или добавьте их с %3</numerusform>
+            <numerusform>ничего не импортировано: в %1 в %2 уже есть %n вопроса; импортируйте в пустой банк билетов или добавьте их с %3</numerusform>
+            <numerusform>ничего не импортировано: в %1 в %2 уже есть %n вопросов; импортируйте в пустой банк билетов или добавьте их с %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>nothing was imported: %1 in %2 holds %n user(s) already; import into an empty table, or add them with %3</source>
+        <translation>
+            <numerusform>ничего не импортировано: в %1 в %2 уже есть %n пользователь; импортируйте в пустую таблицу или добавьте их с %3</numerusform>
+            <numerusform>ничего не импортировано: в %1 в %2 уже есть %n пользователя; импортируйте в пустую таблицу или добавьте их с %3</numerusform>
+            <numerusform>ничего не импортировано: в %1 в %2 уже есть %n пользователей; импортируйте в пустую таблицу или добавьте их с %3</numerusform>
+        </translation>
     </message>
 </context>
 <context>

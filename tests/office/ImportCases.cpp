@@ -88,10 +88,12 @@ QStringList names()
             u"questions CSV, table not empty"_s,
             u"questions CSV appended"_s,
             u"questions Moodle XML, unfit passed over"_s,
+            u"questions Moodle XML, unfit refused"_s,
             u"users CSV"_s,
             u"users CSV refused"_s,
             u"users CSV, a login taken"_s,
-            u"old tables"_s};
+            u"old tables"_s,
+            u"old tables, tables not empty"_s};
 }
 
 QStringList longCases()
@@ -168,8 +170,11 @@ Case make(const QString& name, const QString& folder)
     } else if (name.startsWith(u"questions Moodle XML"_s)) {
         choice.kind = ImportKind::QuestionsMoodle;
         choice.file = dir.filePath(u"вопросы.xml"_s);
-        choice.skipUnfit = true;
-        c.admin = {u"import-questions"_s, choice.file, u"--skip-unfit"_s};
+        c.admin = {u"import-questions"_s, choice.file};
+        if (!name.endsWith(u"refused"_s)) {
+            choice.skipUnfit = true;
+            c.admin << u"--skip-unfit"_s;
+        }
         write(
             choice.file,
             moodleFile(moodleQuestion(u"Первый"_s, {}) + moodleQuestion(u"Верно ли"_s, {}, u"truefalse"_s) +
@@ -190,12 +195,14 @@ Case make(const QString& name, const QString& folder)
             c.admin << u"--append"_s;
             c.before = {u"INSERT INTO \"UsersU\" (\"NameU\", \"PassU\", \"GroupU\") VALUES ('petrov', 'x', '3')"_s};
         }
-    } else if (name == u"old tables"_s) {
+    } else if (name.startsWith(u"old tables"_s)) {
         choice.kind = ImportKind::OldTables;
         choice.file = dir.filePath(u"старые"_s);
         choice.codePage = 1251;
         c.admin = {u"import-tables"_s, u"--codepage"_s, u"1251"_s, choice.file};
         c.writingStep = u"Writing Questions"_s;
+        if (name.endsWith(u"not empty"_s))
+            c.before = {question};
         dir.mkpath(u"старые"_s);
         const QList<QVariantList> users{
             {3, u"Иванов И.И."_s, u"пароль 'один'"_s, u"1"_s, u"-1"_s, u"12"_s, u"20"_s},

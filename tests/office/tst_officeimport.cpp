@@ -128,6 +128,22 @@ QStringList sameDatabase(QStringList lines, TempDatabase& database)
     return lines;
 }
 
+// Where gai-admin names one of its options, the page names the box of that choice, as the person
+// sees it: with the names swapped the words are the same.
+QStringList asOptions(QStringList lines, QWidget* page)
+{
+    const QList<std::pair<QString, QString>> choices{
+        {u"append"_s, u"--append"_s}, {u"asIs"_s, u"--as-is"_s}, {u"skipUnfit"_s, u"--skip-unfit"_s}};
+    for (QString& line : lines) {
+        for (const auto& [box, option] : choices) {
+            if (line.contains(option))
+                qWarning("the page names an option of gai-admin: %s", qPrintable(line));
+            line.replace(u"«%1»"_s.arg(control<QCheckBox>(page, box)->text()), option);
+        }
+    }
+    return lines;
+}
+
 QStringList fileLines(const QString& path)
 {
     QFile f(path);
@@ -195,14 +211,19 @@ private slots:
         QCOMPARE(control<QPushButton>(page, u"confirmImport"_s)->isEnabled(), !refused);
         if (refused) {
             const QStringList problems = page->preview()->problems()->problems().lines();
-            const QStringList commandSaid = sameDatabase(fileLines(problemsFile), byAdmin);
+            // gai-admin lists the problems in its file; a reason alone (and the old tables, which
+            // take no such file) it tells on its error output.
+            QStringList commandSaid = fileLines(problemsFile);
+            if (commandSaid.isEmpty())
+                commandSaid = QStringList{admin.err.trimmed().remove(u"gai-admin: "_s)};
+            commandSaid = sameDatabase(commandSaid, byAdmin);
             if (problems.isEmpty()) {
                 // Refused for what the database holds: the reason alone, in the same words.
                 QCOMPARE(commandSaid.size(), 1);
-                QCOMPARE(sameDatabase({page->preview()->summary()->text()}, byWindow),
+                QCOMPARE(asOptions(sameDatabase({page->preview()->summary()->text()}, byWindow), page),
                          QStringList{u"Файл не может быть загружен: "_s + commandSaid.constFirst()});
             } else {
-                QCOMPARE(sameDatabase(problems, byWindow), commandSaid);
+                QCOMPARE(asOptions(sameDatabase(problems, byWindow), page), commandSaid);
                 QCOMPARE(page->preview()->problemsGrid()->model()->rowCount(), problems.size());
             }
             QCOMPARE(dump(byAdmin.secondConnection()), before);
