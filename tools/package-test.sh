@@ -194,6 +194,13 @@ as "$outsider" xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/package-test.
 echo "gai-exam refused the outsider with an error box; screenshot $shots/outsider-refused.png"
 [ "$($sudo sha256sum "$data/gai.sqlite")" = "$before" ] || fail "the outsider changed the database"
 
+step "a member makes a copy beside the daily ones, as the desk's «Сделать копию сейчас» does"
+[ "$(mode "$data/backups")" = "root:gai-exam 2770" ] || fail "$data/backups is $(mode "$data/backups"), not root:gai-exam 2770"
+# Named as the oldest copy, so that the daily backup below deletes it first.
+as "$member" gai-admin backup "$data/backups/gai-20000101-000000.sqlite" || fail "a member cannot make a copy"
+[ "$(mode "$data/backups/gai-20000101-000000.sqlite" | cut -d' ' -f1)" = "$member:gai-exam" ] ||
+    fail "the member's copy does not belong to the group"
+
 step "daily backup: a sound copy each run, the newest kept"
 for _ in 1 2 3; do
     $sudo env GAI_BACKUP_KEEP=2 /usr/lib/gai-exam/daily-backup
