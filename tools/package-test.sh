@@ -88,6 +88,7 @@ mkdir -p -m 1777 "$shots"
 cp "$0" "$work/package-test.sh"
 cp "$root/tests/smoke/smoke.sh" "$work/smoke.sh"
 cp "$root/tests/smoke/office-smoke.sh" "$work/office-smoke.sh"
+cp "$root/tests/smoke/smoke-session.sh" "$work/smoke-session.sh"
 chmod 755 "$work"/*.sh
 cleanup() {
     local status=$?

@@ -11,86 +11,24 @@
 # only when GAI_SMOKE_REFUSED_LOGIN and GAI_SMOKE_REFUSED_PASSWORD name such a user.
 set -euo pipefail
 
-program=$1
-demo=$2
-out=$3
+name=office-smoke
+binary=gai-office
+signin_title='^Кабинет экзаменатора: вход$'
+source "$(dirname "$0")/smoke-session.sh"
 
-if [ -z "${GAI_SMOKE_IN_X:-}" ]; then
-    command -v xvfb-run >/dev/null || { echo "office-smoke: xvfb-run is missing; skipped"; exit 77; }
-    export GAI_SMOKE_IN_X=1
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
-fi
-
-export QT_QPA_PLATFORM=xcb
-work=$(mktemp -d)
-pid=
-cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "office-smoke: FAIL: $*"
-    import -window root "$out/office-smoke-failure.png" 2>/dev/null || true
-    exit 1
-}
-
-login_name=admin
-password=admin-demo
 refused_name=ivanov
 refused_password=ivanov-demo
 if [ "$demo" = - ]; then
-    login_name=${GAI_SMOKE_LOGIN:?GAI_SMOKE_LOGIN names the user to sign in as}
-    password=${GAI_SMOKE_PASSWORD:?GAI_SMOKE_PASSWORD is the password of GAI_SMOKE_LOGIN}
     refused_name=${GAI_SMOKE_REFUSED_LOGIN:-}
     refused_password=${GAI_SMOKE_REFUSED_PASSWORD:-}
-else
-    cp "$program" "$work/gai-office"
-    "$demo" "$work" >/dev/null
-    program=./gai-office
 fi
-
-window() {
-    timeout 20 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1
-}
-
-ended() {
-    local i
-    for i in $(seq 1 100); do
-        if ! kill -0 "$pid" 2>/dev/null; then
-            wait "$pid" && status=0 || status=$?
-            pid=
-            [ "$status" = 0 ] || fail "$1: the program ended with status $status"
-            return
-        fi
-        sleep 0.1
-    done
-    fail "$1: the program is still running"
-}
-
-start() {
-    (cd "$work" && exec "$program") &
-    pid=$!
-    signin=$(window '^Кабинет экзаменатора: вход$') || true
-    [ -n "$signin" ] || fail "no sign-in dialog"
-    xdotool windowfocus --sync "$signin"
-    sleep 0.3
-}
-
-type_login() {
-    xdotool type --delay 30 "$1"
-    xdotool key Tab
-    xdotool type --delay 30 "$2"
-    xdotool key Return
-}
 
 # 1. Sign in and look at the window.
 start
 type_login "$login_name" "$password"
 main=$(window '^Кабинет экзаменатора$') || true
 [ -n "$main" ] || fail "the main window 'Кабинет экзаменатора' never appeared"
-if xdotool search --onlyvisible --name '^Кабинет экзаменатора: вход$' >/dev/null 2>&1; then
+if signin_shown; then
     fail "the sign-in dialog is still on the screen after the sign-in"
 fi
 sleep 1
@@ -111,7 +49,7 @@ if [ -n "$refused_name" ]; then
     xdotool windowfocus --sync "$box"
     xdotool key Return
     sleep 0.5
-    xdotool search --onlyvisible --name '^Кабинет экзаменатора: вход$' >/dev/null || fail "the sign-in dialog closed after a refusal"
+    signin_shown || fail "the sign-in dialog closed after a refusal"
     echo "office-smoke: $refused_name was refused; screenshot $out/office-refused.png"
 fi
 

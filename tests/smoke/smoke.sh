@@ -10,84 +10,17 @@
 # when set, is a command run while the program is signed in; its failure fails the test.
 set -euo pipefail
 
-program=$1
-demo=$2
-out=$3
-
-if [ -z "${GAI_SMOKE_IN_X:-}" ]; then
-    command -v xvfb-run >/dev/null || { echo "smoke: xvfb-run is missing; skipped"; exit 77; }
-    export GAI_SMOKE_IN_X=1
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
-fi
-
-export QT_QPA_PLATFORM=xcb
-work=$(mktemp -d)
-pid=
-cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "smoke: FAIL: $*"
-    import -window root "$out/smoke-failure.png" 2>/dev/null || true
-    exit 1
-}
-
-login_name=admin
-password=admin-demo
-if [ "$demo" = - ]; then
-    login_name=${GAI_SMOKE_LOGIN:?GAI_SMOKE_LOGIN names the user to sign in as}
-    password=${GAI_SMOKE_PASSWORD:?GAI_SMOKE_PASSWORD is the password of GAI_SMOKE_LOGIN}
-else
-    cp "$program" "$work/gai-exam"
-    "$demo" "$work" >/dev/null
-    program=./gai-exam
-fi
-
-# Waits for a window whose title matches the anchored pattern; prints its id.
-window() {
-    timeout 20 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1
-}
-
-# Waits for the program to end; fails when it does not, or ends with an error status.
-ended() {
-    local i
-    for i in $(seq 1 100); do
-        if ! kill -0 "$pid" 2>/dev/null; then
-            wait "$pid" && status=0 || status=$?
-            pid=
-            [ "$status" = 0 ] || fail "$1: the program ended with status $status"
-            return
-        fi
-        sleep 0.1
-    done
-    fail "$1: the program is still running"
-}
-
-start() {
-    (cd "$work" && exec "$program") &
-    pid=$!
-    login=$(window '^Авторизация$') || true
-    [ -n "$login" ] || fail "no login dialog"
-    xdotool windowfocus --sync "$login"
-    sleep 0.3
-}
-
-type_login() {
-    xdotool type --delay 30 "$1"
-    xdotool key Tab
-    xdotool type --delay 30 "$2"
-    xdotool key Return
-}
+name=smoke
+binary=gai-exam
+signin_title='^Авторизация$'
+source "$(dirname "$0")/smoke-session.sh"
 
 # 1. Sign in and look at the frame.
 start
 type_login "$login_name" "$password"
 main=$(window "^Система ГАИ\\. Пользователь: $login_name\$") || true
 [ -n "$main" ] || fail "the main window's caption never became 'Система ГАИ. Пользователь: $login_name'"
-if xdotool search --onlyvisible --name '^Авторизация$' >/dev/null 2>&1; then
+if signin_shown; then
     fail "the login dialog is still on the screen after the sign-in"
 fi
 sleep 0.5
@@ -114,11 +47,11 @@ box=$(window '^gai-exam$') || true
 xdotool windowfocus --sync "$box"
 xdotool key Return
 sleep 0.5
-xdotool search --onlyvisible --name '^Авторизация$' >/dev/null || fail "the login dialog closed after a wrong password"
+signin_shown || fail "the login dialog closed after a wrong password"
 echo "smoke: a wrong password was refused"
 
 # 3. Esc at the login dialog ends the process.
-xdotool windowfocus --sync "$login"
+xdotool windowfocus --sync "$signin"
 xdotool key Escape
 ended "Esc"
 echo "smoke: Esc at the login ended the program"
