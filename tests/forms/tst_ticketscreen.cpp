@@ -38,6 +38,15 @@ namespace {
 const QSize kDesign(696, 480);
 const QSize kStation(1280, 1024);
 const QSize kWide(1920, 1080);
+
+// The screens every case of the exam window is drawn at: its design size and the stations'.
+void addScreens()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("696x480") << kDesign;
+    QTest::newRow("1280x1024") << kStation;
+    QTest::newRow("1920x1080") << kWide;
+}
 const QSize kPicture(604, 225);
 
 // The least contrast of text against its ground (WCAG AA for normal text).
@@ -409,13 +418,7 @@ private slots:
     // The ticket bank's editor shows a question on a screen ("На весь экран…") through the exam's
     // own panel: drawn in a window of the exam window's size, it is the exam's question pixel for
     // pixel, picture and all.
-    void bankPreviewDrawsTheExamsQuestion_data()
-    {
-        QTest::addColumn<QSize>("screen");
-        QTest::newRow("1280x1024") << kStation;
-        QTest::newRow("1920x1080") << kWide;
-        QTest::newRow("696x480") << kDesign;
-    }
+    void bankPreviewDrawsTheExamsQuestion_data() { addScreens(); }
     void bankPreviewDrawsTheExamsQuestion()
     {
         QFETCH(QSize, screen);
@@ -483,13 +486,7 @@ private slots:
 
     // The strip at each screen: answered, current, skipped, untouched and extra numbers each keep
     // their digits legible (4.5:1) and differ in shape, not only in colour.
-    void strip_data()
-    {
-        QTest::addColumn<QSize>("screen");
-        QTest::newRow("696x480") << kDesign;
-        QTest::newRow("1280x1024") << kStation;
-        QTest::newRow("1920x1080") << kWide;
-    }
+    void strip_data() { addScreens(); }
     void strip()
     {
         QFETCH(QSize, screen);
@@ -643,10 +640,7 @@ private slots:
     // the page.
     void resultShowsMistakesWithPictures_data()
     {
-        QTest::addColumn<QSize>("screen");
-        QTest::newRow("696x480") << kDesign;
-        QTest::newRow("1280x1024") << kStation;
-        QTest::newRow("1920x1080") << kWide;
+        addScreens();
         QTest::newRow("narrow frame 420x600") << QSize(420, 600);
     }
     void resultShowsMistakesWithPictures()
