@@ -1,5 +1,6 @@
 #include "AdminRun.h"
 #include "PdfFiles.h"
+#include "PngBytes.h"
 #include "RecordedExam.h"
 #include "TempDatabase.h"
 #include "TestEngine.h"
@@ -9,7 +10,6 @@
 #include "core/TicketExam.h"
 #include "db/TicketSchema.h"
 
-#include <QBuffer>
 #include <QGuiApplication>
 #include <QTest>
 #include <map>
@@ -30,13 +30,7 @@ public:
 // A picture of the size the official bank's have, in one colour the rendered page is searched for.
 QByteArray picture(QColor colour)
 {
-    QImage image(604, 225, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return solidPng(colour, {604, 225});
 }
 
 const QColor kRightAnswersPicture(200, 0, 200);  // question 1, answered right

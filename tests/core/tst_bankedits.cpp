@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "PngBytes.h"
 #include "TempDatabase.h"
 #include "TestEngine.h"
 #include "TicketBankFixture.h"
@@ -11,7 +12,6 @@
 #include "db/Session.h"
 #include "db/TicketSchema.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QTest>
 #include <functional>
@@ -32,13 +32,7 @@ const QString kRows = u"SELECT \"ID\", \"Ticket\", \"Number\", \"Question\", \"A
 
 QByteArray png(Qt::GlobalColor colour)
 {
-    QImage image(40, 20, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return solidPng(colour, {40, 20});
 }
 
 // The start of a sound file: bytes no image reader knows.

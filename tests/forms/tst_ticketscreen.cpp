@@ -2,6 +2,7 @@
 // 1920 x 1080) and at its design size (696 x 480): sizes, positions and the pixels drawn.
 //
 // GAI_SHOTS=<folder> leaves a screenshot of the frame at each step there.
+#include "PngBytes.h"
 #include "ProgramHarness.h"
 #include "TicketBankFixture.h"
 #include "TicketWindowDriver.h"
@@ -11,7 +12,6 @@
 #include "forms/TicketExamForm.h"
 #include "office/QuestionPreview.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -76,11 +76,7 @@ QByteArray roadPicture()
     p.drawText(QRect(260, 40, 80, 40), Qt::AlignCenter, u"3.24\n40"_s);
     p.drawText(QRect(8, 4, 300, 20), Qt::AlignLeft, u"604 × 225"_s);
     p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return pngBytes(image);
 }
 
 // Russian text of exactly `length` characters.

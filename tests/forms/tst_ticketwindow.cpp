@@ -1,4 +1,5 @@
 #include "Files.h"
+#include "PngBytes.h"
 #include "ProgramHarness.h"
 #include "TicketBankFixture.h"
 #include "TicketWindowDriver.h"
@@ -9,7 +10,6 @@
 #include "forms/TicketExamForm.h"
 #include "forms/Unit3.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -31,13 +31,7 @@ namespace {
 // A picture twice as wide as high.
 QByteArray widePicture()
 {
-    QImage image(400, 200, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return solidPng(Qt::darkGreen, {400, 200});
 }
 
 bool windowOpen(QWidget* window)

@@ -2,8 +2,8 @@
 
 #include "GeneratedBank.h"
 #include "ParadoxWriter.h"
+#include "PngBytes.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -25,13 +25,7 @@ void write(const QString& path, const QByteArray& bytes)
 
 QByteArray png(const QColor& colour)
 {
-    QImage image(60, 24, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return solidPng(colour, {60, 24});
 }
 
 QString moodleQuestion(const QString& name, const QString& extra, const QString& type = u"multichoice"_s)

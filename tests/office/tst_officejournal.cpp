@@ -1,6 +1,7 @@
 #include "AttemptRows.h"
 #include "OfficeHarness.h"
 #include "PdfFiles.h"
+#include "PngBytes.h"
 #include "TicketBankFixture.h"
 #include "Warnings.h"
 #include "controls/Guard.h"
@@ -15,7 +16,6 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
-#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -40,13 +40,7 @@ namespace {
 
 QByteArray png(Qt::GlobalColor colour, QSize size)
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return solidPng(colour, size);
 }
 
 // Three exams: ivanov over every question on Monday, petrov's ticket exam passed on Tuesday with

@@ -1,6 +1,7 @@
 #include "AttemptRows.h"
 #include "ImportCases.h"
 #include "OfficeHarness.h"
+#include "PngBytes.h"
 #include "TicketBankFixture.h"
 #include "Warnings.h"
 #include "core/AttemptRecord.h"
@@ -30,7 +31,6 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
-#include <QBuffer>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -119,11 +119,7 @@ QByteArray sign()
     p.setBrush(Qt::white);
     p.drawRect(100, 65, 100, 20);
     p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return pngBytes(image);
 }
 
 QList<attemptrows::Answer> ticketAnswers(bool first, bool second)
