@@ -17,7 +17,6 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
-#include <QPrinter>
 #include <QPushButton>
 #include <QSplitter>
 #include <QSqlDatabase>
@@ -224,14 +223,7 @@ void AttemptDialog::print()
 {
     if (!m_user.may(Area::Protocols))
         throw db::DatabaseError(u"Группе «%1» печать протоколов не разрешена"_s.arg(m_user.group));
-    QPrinter printer(QPrinter::HighResolution);
-    protocols::prepare(printer);
-    if (!dialogs().setUpPrinter(printer, this))
-        return;
-    WaitCursor wait;
-    const QString error = protocols::print(printer, {m_document});
-    if (!error.isEmpty())
-        controls::messageBoxes().showError(error);
+    protocols::printAfterDialog(this, [this] { return QList<protocols::Document>{m_document}; });
 }
 
 void AttemptDialog::savePdf()

@@ -5,14 +5,12 @@
 #include "core/AttemptReport.h"
 #include "db/Errors.h"
 #include "db/RecordsSchema.h"
-#include "office/Dialogs.h"
 #include "office/Protocols.h"
 #include "office/Widgets.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPrinter>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QTableWidget>
@@ -251,14 +249,7 @@ void HallPage::printChosen()
         controls::messageBoxes().showMessage(u"Выберите закончившийся экзамен, протокол которого нужно напечатать."_s);
         return;
     }
-    QPrinter printer(QPrinter::HighResolution);
-    protocols::prepare(printer);
-    if (!dialogs().setUpPrinter(printer, this))
-        return;
-    WaitCursor wait;
-    const QString error = protocols::print(printer, protocols::loadAll(m_connection.database(), {id.toLongLong()}));
-    if (!error.isEmpty())
-        controls::messageBoxes().showError(error);
+    protocols::printAfterDialog(this, [&] { return protocols::loadAll(m_connection.database(), {id.toLongLong()}); });
 }
 
 } // namespace office

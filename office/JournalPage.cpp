@@ -20,7 +20,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrinter>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QTableView>
@@ -279,14 +278,7 @@ void JournalPage::printChosen()
         controls::messageBoxes().showMessage(u"Выберите в журнале попытки, протоколы которых нужно напечатать."_s);
         return;
     }
-    QPrinter printer(QPrinter::HighResolution);
-    protocols::prepare(printer);
-    if (!dialogs().setUpPrinter(printer, this))
-        return;
-    WaitCursor wait;
-    const QString error = protocols::print(printer, protocols::loadAll(m_connection.database(), ids));
-    if (!error.isEmpty())
-        controls::messageBoxes().showError(error);
+    protocols::printAfterDialog(this, [&] { return protocols::loadAll(m_connection.database(), ids); });
 }
 
 void JournalPage::saveChosenAsPdf()

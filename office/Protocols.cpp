@@ -1,7 +1,10 @@
 #include "office/Protocols.h"
 
+#include "controls/MessageBoxes.h"
 #include "core/Protocol.h"
 #include "db/Errors.h"
+#include "office/Dialogs.h"
+#include "office/Widgets.h"
 
 #include <QPageLayout>
 #include <QPainter>
@@ -51,6 +54,18 @@ QString print(QPrinter& printer, const QList<Document>& documents)
     if (!painter.end())
         return u"Печать на «%1» не удалась."_s.arg(printer.printerName());
     return {};
+}
+
+void printAfterDialog(QWidget* parent, const std::function<QList<Document>()>& load)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    prepare(printer);
+    if (!dialogs().setUpPrinter(printer, parent))
+        return;
+    WaitCursor wait;
+    const QString error = print(printer, load());
+    if (!error.isEmpty())
+        controls::messageBoxes().showError(error);
 }
 
 QString savePdf(const Document& document, const QString& file)

@@ -4,10 +4,12 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QPrinter;
 class QSqlDatabase;
+class QWidget;
 
 // The protocols of recorded attempts as the desk prints and saves them: the records' own reading
 // of an attempt (core/AttemptReport.h) and the one protocol document (core/Protocol.h) that
@@ -32,6 +34,11 @@ void prepare(QPrinter& printer);
 // Paints each document onto the printer, each from a new page. Returns an empty text, or why the
 // printer could not be used.
 QString print(QPrinter& printer, const QList<Document>& documents);
+
+// The desk's "Печать…": the printer set up as prepare() does and chosen in the print dialog over
+// `parent`; once the person confirms, the documents `load` gives are read and printed under the
+// wait cursor, and a printer that cannot be used is told in a box. Nothing when they cancel.
+void printAfterDialog(QWidget* parent, const std::function<QList<Document>()>& load);
 
 // Writes the document as PDF; returns an empty text or why the file could not be written.
 QString savePdf(const Document& document, const QString& file);
