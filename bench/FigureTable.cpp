@@ -51,4 +51,9 @@ bool printFigures(const MedianCollector& results, const QList<Figure>& figures, 
     return measured;
 }
 
+void timedAsFileFigure(benchmark::internal::Benchmark* figure)
+{
+    figure->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(1)->Repetitions(5);
+}
+
 } // namespace bench

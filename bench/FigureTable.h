@@ -31,4 +31,8 @@ struct Figure {
 // Prints the figures, judged against `ceiling` on CPU time; false when one could not be measured.
 bool printFigures(const MedianCollector& results, const QList<Figure>& figures, double ceiling);
 
+// How a file benchmark is timed, with BENCHMARK(...)->Apply(timedAsFileFigure): one run per
+// repetition, five repetitions, in milliseconds of the process's CPU and of the wall clock.
+void timedAsFileFigure(benchmark::internal::Benchmark* figure);
+
 } // namespace bench

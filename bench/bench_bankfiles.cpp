@@ -178,30 +178,10 @@ const QList<bench::Figure> figures(qint64 rows)
 
 } // namespace
 
-BENCHMARK(Import_Command)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(5);
-BENCHMARK(Import_PreparedInsert)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(5);
-BENCHMARK(Export_Command)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(5);
-BENCHMARK(Export_ReadDataset)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(5);
+BENCHMARK(Import_Command)->Apply(bench::timedAsFileFigure);
+BENCHMARK(Import_PreparedInsert)->Apply(bench::timedAsFileFigure);
+BENCHMARK(Export_Command)->Apply(bench::timedAsFileFigure);
+BENCHMARK(Export_ReadDataset)->Apply(bench::timedAsFileFigure);
 
 int main(int argc, char** argv)
 {

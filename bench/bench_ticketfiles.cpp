@@ -186,24 +186,9 @@ void Import_DecodeAndInsert(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(Import_Command)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(5);
-BENCHMARK(Import_PreparedInsert)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(5);
-BENCHMARK(Import_DecodeAndInsert)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(5);
+BENCHMARK(Import_Command)->Apply(bench::timedAsFileFigure);
+BENCHMARK(Import_PreparedInsert)->Apply(bench::timedAsFileFigure);
+BENCHMARK(Import_DecodeAndInsert)->Apply(bench::timedAsFileFigure);
 
 int main(int argc, char** argv)
 {
