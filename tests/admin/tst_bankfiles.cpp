@@ -111,7 +111,7 @@ QString moodleStructure(const QByteArray& bytes, QList<int>& rights)
 
 } // namespace
 
-class TestBankFiles : public QObject {
+class TestBankFiles : public AdminFilesTest {
     Q_OBJECT
 
 private slots:
@@ -749,21 +749,6 @@ private:
             qFatal("cannot read %s", qPrintable(path));
         return f.readAll();
     }
-
-    int run(const QStringList& arguments)
-    {
-        const AdminRun r = runAdmin(m_db->folder(), arguments);
-        m_out = r.out;
-        m_err = r.err;
-        return r.status;
-    }
-
-    QString description() { return m_db->session().connection(u"GAI"_s).description.english(); }
-
-    std::unique_ptr<TempDatabase> m_db;
-    std::unique_ptr<QTemporaryDir> m_files;
-    QString m_out;
-    QString m_err;
 };
 
 GAI_ENGINE_TEST_MAIN(TestBankFiles)

@@ -169,7 +169,7 @@ QList<XmlQuestion> readXml(const QByteArray& bytes, QString& fault)
 
 } // namespace
 
-class TestTicketExport : public QObject {
+class TestTicketExport : public AdminFilesTest {
     Q_OBJECT
 
 private slots:
@@ -380,21 +380,6 @@ private:
         QCOMPARE(run({u"import-tickets"_s, csv, u"--pictures"_s, path(u"generated"_s)}), admin::kOk);
         QCOMPARE(bankRows(*m_db, false), expectedRows(bank, questions));
     }
-
-    int run(const QStringList& arguments)
-    {
-        const AdminRun r = runAdmin(m_db->folder(), arguments);
-        m_out = r.out;
-        m_err = r.err;
-        return r.status;
-    }
-
-    QString description() { return m_db->session().connection(u"GAI"_s).description.english(); }
-
-    std::unique_ptr<TempDatabase> m_db;
-    std::unique_ptr<QTemporaryDir> m_files;
-    QString m_out;
-    QString m_err;
 };
 
 GAI_ENGINE_TEST_MAIN(TestTicketExport)

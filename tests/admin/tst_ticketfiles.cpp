@@ -106,7 +106,7 @@ QByteArray moodleFile(const QString& questions)
 
 } // namespace
 
-class TestTicketFiles : public QObject {
+class TestTicketFiles : public AdminFilesTest {
     Q_OBJECT
 
 private slots:
@@ -669,21 +669,6 @@ private:
             result.append(row == u"<null>"_s ? QByteArray() : QByteArray::fromHex(row.toLatin1()));
         return result;
     }
-
-    int run(const QStringList& arguments)
-    {
-        const AdminRun r = runAdmin(m_db->folder(), arguments);
-        m_out = r.out;
-        m_err = r.err;
-        return r.status;
-    }
-
-    QString description() { return m_db->session().connection(u"GAI"_s).description.english(); }
-
-    std::unique_ptr<TempDatabase> m_db;
-    std::unique_ptr<QTemporaryDir> m_files;
-    QString m_out;
-    QString m_err;
 };
 
 GAI_ENGINE_TEST_MAIN(TestTicketFiles)
